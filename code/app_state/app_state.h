@@ -1,0 +1,10 @@
+// app_state.h -- the base of every screen: one frame of logic, one frame of drawing
+#pragma once
+
+class AppState
+{
+public:
+    virtual ~AppState() {}
+    virtual void Update() = 0;  // one frame of logic
+    virtual void Draw() = 0;    // one frame into the virtual screen
+};

@@ -1,0 +1,45 @@
+// audio_sys.h -- the mixer device and the cache of sound effects, played by file path
+#pragma once
+
+#include <map>
+#include <string>
+
+struct Mix_Chunk;
+
+class AudioSys
+{
+public:
+    static const int MAX_VOLUME = 128;  // the mixer's own maximum
+
+    // Opens SDL audio and the mixer and sets the window caption. True when the device opened
+    // (or the system existed already). When it cannot open, a silent system is left in place:
+    // it accepts every call and plays nothing, so Get is never null after Create.
+    static bool Create();
+    static AudioSys* Get();   // the singleton, null before Create and after Destroy
+    static void Destroy();    // frees the cached sounds and closes the mixer
+
+    // Plays the sound once on the first free channel at the sound volume; a sound that cannot be
+    // loaded, or that finds every channel busy, is not heard.
+    void PlaySound(const std::string& path);
+    // The cached chunk for path, loaded on first use; null when it could not be loaded (and
+    // then never tried again).
+    Mix_Chunk* GetSound(const std::string& path);
+    // Volume for sounds started from now on, 0 to MAX_VOLUME (checked).
+    void SetSoundVolume(int volume);
+    int GetSoundVolume() const { return mSoundVolume; }
+    // The mixer's music volume, 0 to MAX_VOLUME (checked).
+    void SetMusicVolume(int volume);
+    // False for the silent system that stands in when no device could be opened.
+    bool IsOpen() const { return mOpen; }
+
+private:
+    AudioSys();
+    ~AudioSys();
+    bool Open();
+
+    static AudioSys* sInstance;
+    bool mOpen;
+    bool mAudioInitialised;
+    int mSoundVolume;
+    std::map<std::string, Mix_Chunk*> mSounds;
+};

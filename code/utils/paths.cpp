@@ -1,0 +1,95 @@
+// paths.cpp -- the Linux side of the folder services: chdir, mkdir, /proc/self/exe, XDG documents
+#include "utils/paths.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+#include <system_error>
+#include <filesystem>
+#include <unistd.h>
+
+static const char* const SAVE_FOLDER_NAME = "/Zeru game is Tavrin";
+
+std::string DirectoryOf(const std::string& path)
+{
+    // Index 0 is skipped so that "/file" gives "." instead of an empty folder name.
+    for (size_t p = path.size(); p-- > 1;) {
+        if (path[p] == '/' || path[p] == '\\')
+            return path.substr(0, p);
+    }
+    return ".";
+}
+
+std::string GetProgramPath(const std::string& fallback)
+{
+    char buffer[4096];
+    ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (length <= 0)
+        return fallback;
+    return std::string(buffer, length);
+}
+
+bool SetWorkingDirectory(const std::string& dir) { return chdir(dir.c_str()) == 0; }
+
+bool CreateFolder(const std::string& path) { return mkdir(path.c_str(), 0755) == 0; }
+
+bool FileExists(const std::string& path)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return false;
+    std::ifstream in(path.c_str(), std::ios::in | std::ios::binary);
+    return in.is_open();
+}
+
+// The value of XDG_DOCUMENTS_DIR in user-dirs.dirs, $HOME expanded; empty when absent or unusable.
+static std::string ReadXdgDocumentsDir(const std::string& home)
+{
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    std::string config = (configHome && configHome[0]) ? configHome : home + "/.config";
+    std::ifstream in(config + "/user-dirs.dirs");
+    std::string line;
+    const std::string key = "XDG_DOCUMENTS_DIR=";
+    while (std::getline(in, line)) {
+        size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, key.size(), key) != 0)
+            continue;
+        std::string value = line.substr(start + key.size());
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
+            value.pop_back();
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (value.compare(0, 5, "$HOME") == 0)
+            return home + value.substr(5);
+        if (!value.empty() && value[0] == '/')
+            return value;
+        return "";
+    }
+    return "";
+}
+
+std::string GetDocumentsFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (!home || !home[0])
+        return "";
+    std::string documents = ReadXdgDocumentsDir(home);
+    if (documents.empty())
+        documents = std::string(home) + "/Documents";
+    while (documents.size() > 1 && documents.back() == '/')
+        documents.pop_back();
+    // Like the desktop's own documents folder, it is made when it is first asked for.
+    std::error_code ec;
+    std::filesystem::create_directories(documents, ec);
+    return documents;
+}
+
+std::string GetSaveFolder()
+{
+    std::string documents = GetDocumentsFolder();
+    if (documents.empty())
+        std::exit(1);
+    std::string folder = documents + SAVE_FOLDER_NAME;
+    CreateFolder(folder);  // normally there from an earlier run
+    return folder;
+}

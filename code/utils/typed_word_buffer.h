@@ -1,0 +1,31 @@
+// typed_word_buffer.h -- the last ten typed characters, for the typed cheat and test words
+#pragma once
+
+#include <string>
+
+class TypedWordBuffer
+{
+public:
+    static const int TYPED_WORD_LENGTH = 10;
+    static const char BLANK = '-';
+
+    static void Create();               // makes the singleton, all blanks, unless it exists
+    static TypedWordBuffer* Get();      // the singleton, null when not created
+    static void Destroy();
+
+    // Appends a typed character, dropping the oldest; character 0 (a key without one) is ignored.
+    void AddCharacter(char character);
+    // True when word occurs in the buffer (case-sensitive, first occurrence); that occurrence and
+    // everything before it become blanks, so one typing satisfies one test.
+    bool ConsumeWord(const std::string& word);
+    // Refills the buffer with blanks.
+    void Clear();
+    // The ten characters, oldest first.
+    const std::string& GetText() const { return mText; }
+
+private:
+    TypedWordBuffer();
+
+    static TypedWordBuffer* sInstance;
+    std::string mText;
+};
