@@ -1,0 +1,160 @@
+// game.h -- one running level: its tiles, its objects, its frame update and the queries objects ask
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/spells.h"
+#include "game/tile_set.h"
+
+class GameObject;
+class Sprite;
+class Player;
+class TileMap;
+struct CollisionRect;
+
+enum LevelState
+{
+    LEVEL_PLAYING = 0,
+    LEVEL_DEAD = 1,
+    LEVEL_COMPLETE = 2
+};
+
+// The grade of a completed level, kept with its progress.
+enum LevelResult
+{
+    RESULT_COMPLETE = 0,       // the exit was reached
+    RESULT_ALL_TREASURES = 1,  // ... with every treasure collected
+    RESULT_PERFECT = 2         // ... and without being hurt
+};
+
+// "complete", "100% treasures", "100% perfect"; any other value is reported and gives "???".
+const char* LevelResultName(LevelResult result);
+
+// Frames that one cast of the stop spell adds to the stop timer.
+const int STOP_SPELL_FRAMES = 300;
+
+// Box tests on integer pixels; A is the mover's box, B another box. Spans are inclusive.
+bool Overlaps(const CollisionRect& a, const CollisionRect& b);
+bool TouchesLeft(const CollisionRect& a, const CollisionRect& b);    // B's right edge is right next to A's left edge
+bool TouchesRight(const CollisionRect& a, const CollisionRect& b);   // B's left edge is right next to A's right edge
+bool TouchesTop(const CollisionRect& a, const CollisionRect& b);     // B is right above A
+bool TouchesBottom(const CollisionRect& a, const CollisionRect& b);  // B is right below A
+
+class Game
+{
+public:
+    // ---- for the screens ----
+
+    // Builds the level from a level file; null only when "data/tileset.xml" cannot be read
+    // (a bad level file gives the blank map).
+    static Game* Create(const std::string& levelPath);
+    // Deletes the objects in list order, then the tile map, then the tile set.
+    ~Game();
+
+    void Update();       // one frame: restart key, objects, additions, removals, contacts, timers
+    void Draw();         // the level, its objects, the spell display and the death screen
+    void DrawPreview();  // the tiles only, for the level selection
+
+    bool IsComplete() const { return mState == LEVEL_COMPLETE; }
+    LevelState GetState() const { return mState; }
+    bool IsPerfect() const { return mPerfect; }
+    int CountTreasuresLeft() const;  // tile-layer cells whose tile is a treasure
+    bool AllTreasuresCollected() const { return CountTreasuresLeft() == 0; }
+    bool HasUntakenKey() const { return mLevelHasKey && !mKeyTaken; }
+    const std::string& GetLevelPath() const { return mLevelPath; }
+    int GetFrameCount() const { return mFrameCount; }
+    SpellType GetSpell() const { return mSpell; }
+    int GetSpellCharges() const { return mSpellCharges; }
+    int GetStopTimer() const { return mStopTimer; }
+    int GetStartX() const { return mStartX; }
+    int GetStartY() const { return mStartY; }
+    const TileSet* GetTileSet() const { return mTileSet; }
+    TileMap* GetTileMap() const { return mTileMap; }
+
+    // Throws the level away and builds it again from its file; false when that fails.
+    bool Restart();
+
+    // ---- inside the level ----
+
+    int GetObjectCount() const { return (int)mObjects.size(); }
+    GameObject* GetObject(int index) const;  // null (and reported) outside the list
+    // Queues a new object; it joins the list after the current update pass. Takes ownership.
+    void AddObject(GameObject* object);
+
+    // ---- for the objects ----
+
+    Player* GetPlayer() const { return mPlayer; }
+    int GetTileSize() const;
+    int GetWidthInTiles() const;
+    int GetHeightInTiles() const;
+    // Queues the object for deletion at the next removal step; it stays alive until then.
+    void RemoveObject(GameObject* object);
+    void OnPlayerHurt();             // red flash next frame, the run is no longer perfect
+    void OnPlayerDied(Sprite* who);  // the level is lost when who is the player
+
+    // Collision class of a cell as seen by a mover with these flags: side walls outside the
+    // map, vertical wrap, fake walls, key doors, ladder tops.
+    TileCollision CollisionAt(int col, int row, bool hasKey, bool isClimbing) const;
+    // One-pixel movement queries; the sideways ones may push a pushable sprite aside.
+    bool CanMoveLeft(const CollisionRect& box);
+    bool CanMoveRight(const CollisionRect& box);
+    bool CanMoveUp(const CollisionRect& box) const;
+    bool CanMoveDown(const CollisionRect& box, bool dropThrough) const;
+    bool IsOnLadder(const CollisionRect& box) const;       // a covered cell holds a climb tile
+    bool OverlapsHarmful(const CollisionRect& box) const;  // a harmful sprite overlaps the box
+    void KillHarmful(const CollisionRect& box);            // queues every harmful sprite overlapping the box
+
+    // Opens the key door in the cell and starts its unlocker; false when the cell holds none.
+    bool OpenKeyDoor(int col, int row);
+    // Fires a switch colour ("green", "cyan", "orange"): its add and remove markers act once.
+    void TriggerEvent(const std::string& colour);
+    // Casts the level's spell from the caster's side, while charges last.
+    void CastSpell(Sprite* caster, bool facingRight);
+
+private:
+    Game();
+
+    void RunAdditionStep();
+    void RunRemovalStep();
+    void SpawnFromMarkers();
+    void SpawnMarker(const std::string& id, int px, int py);
+    void UpdateObjects();
+    void HurtPlayerOnContact();
+    void HandleTileContacts();
+    bool HandleTileContact(int col, int row, const CollisionRect& box);
+    void HandleMarkerContact(int col, int row, TileCollision collision);
+    void CheckTypedWords();
+    void TickStopTimer();
+
+    bool CanMoveSideways(const CollisionRect& box, int col, int direction);
+    bool IsMarker(int col, int row, const char* id) const;
+
+    void BeginLevelTransform();
+    void DrawTiles(bool fakePass);
+    void DrawHud();
+    void DrawDeathScreen();
+
+    std::vector<GameObject*> mObjects;          // active objects, in update and draw order; owned
+    std::vector<GameObject*> mObjectsToAdd;     // created during the frame; owned
+    std::vector<GameObject*> mObjectsToRemove;  // to delete at the next removal step; duplicates allowed
+    std::string mLevelPath;                     // re-read on every restart
+    TileSet* mTileSet;                          // owned
+    TileMap* mTileMap;                          // owned; replaced on every restart
+    LevelState mState;
+    int mStartX;                                // player start anchor, from the "start" marker
+    int mStartY;
+    Player* mPlayer;                            // also in mObjects; null once removed
+    bool mHurtFlash;                            // draw one red frame next time
+    int mFrameCount;                            // Update calls since construction; never reset
+    SpellType mSpell;                           // the spell this level grants
+    int mSpellCharges;                          // casts left
+    int mStopTimer;                             // frames left of the stop spell
+    bool mPerfect;                              // not hurt since the last (re)start
+    bool mLevelHasKey;                          // the tile layer held a key at the (re)start
+    bool mKeyTaken;                             // a key was picked up since the (re)start
+
+    // Cleared at the start of every update, so the unlock sound plays once per frame however
+    // many doors open.
+    static bool sUnlockSoundPlayed;
+};

@@ -1,0 +1,13 @@
+// spells.h -- the spell a level can grant and the names the display shows
+#pragma once
+
+// Stored in the level as a 32-bit integer.
+enum SpellType
+{
+    SPELL_NONE = 0,
+    SPELL_FIREBALL = 1,
+    SPELL_STOP = 2
+};
+
+// "" for none, "fireball", "stop"; any other value is reported and gives "bug".
+const char* GetSpellName(SpellType spell);
