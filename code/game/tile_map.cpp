@@ -1,0 +1,146 @@
+// tile_map.cpp -- reading level files and reading and writing cells
+#include "game/tile_map.h"
+
+#include "game/tile_set.h"
+
+#include <cctype>
+#include <tinyxml.h>
+
+static const std::string EMPTY_ID;
+
+TileMap* TileMap::Create(const std::string& path, const TileSet* tileSet)
+{
+    TileMap* map = new TileMap(tileSet);
+    if (!map->LoadFromXml(path))
+        map->MakeBlank();
+    return map;
+}
+
+TileMap::TileMap(const TileSet* tileSet)
+    : mTileSet(tileSet), mTileCountX(0), mTileCountY(0)
+{
+}
+
+TileMap::~TileMap()
+{
+}
+
+int TileMap::InternId(const std::string& id)
+{
+    std::map<std::string, int>::const_iterator it = mIdIndex.find(id);
+    if (it != mIdIndex.end())
+        return it->second;
+    int index = (int)mIds.size();
+    mIds.push_back(id);
+    mIdIndex[id] = index;
+    return index;
+}
+
+int TileMap::CellIndex(int layer, int x, int y) const
+{
+    if (layer < 0 || layer >= GetLayerCount())
+        return -1;
+    if (x < 0 || x >= mTileCountX || y < 0 || y >= mTileCountY)
+        return -1;
+    int cell = x + y * mTileCountX;
+    if (cell >= (int)mLayers[layer].size())
+        return -1;
+    return cell;
+}
+
+const std::string& TileMap::GetTileId(int layer, int x, int y) const
+{
+    int cell = CellIndex(layer, x, y);
+    if (cell < 0)
+        return EMPTY_ID;
+    return mIds[mLayers[layer][cell]];
+}
+
+const TileDef* TileMap::GetTile(int layer, int x, int y) const
+{
+    int cell = CellIndex(layer, x, y);
+    if (cell < 0 || !mTileSet)
+        return nullptr;
+    return mTileSet->FindTile(layer, mIds[mLayers[layer][cell]]);
+}
+
+void TileMap::SetTile(int layer, int x, int y, const std::string& id)
+{
+    int cell = CellIndex(layer, x, y);
+    if (cell < 0 || !mTileSet || !mTileSet->FindTile(layer, id))
+        return;
+    mLayers[layer][cell] = InternId(id);
+}
+
+bool TileMap::LoadFromXml(const std::string& path)
+{
+    // The load result is not needed: an unreadable or malformed file has no root element.
+    TiXmlDocument document(path.c_str());
+    document.LoadFile();
+    const TiXmlElement* root = document.RootElement();
+    if (!root || root->ValueStr() != "tilemap")
+        return false;
+    if (root->QueryIntAttribute("tilecountx", &mTileCountX) != TIXML_SUCCESS)
+        return false;
+    if (root->QueryIntAttribute("tilecounty", &mTileCountY) != TIXML_SUCCESS)
+        return false;
+    // A negative or absurd size is a damaged file, not a level: refuse it before allocating.
+    if (mTileCountX < 0 || mTileCountY < 0 || mTileCountX > MAX_TILE_COUNT || mTileCountY > MAX_TILE_COUNT)
+        return false;
+    const size_t cellCount = (size_t)mTileCountX * (size_t)mTileCountY;
+    const int emptyIndex = InternId(EMPTY_ID);
+
+    for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement())
+    {
+        if (child->ValueStr() != "tiles")
+            continue;
+        int layer = 0;
+        if (child->QueryIntAttribute("layer", &layer) != TIXML_SUCCESS)
+            return false;
+        if (layer < 0 || layer > MAX_LAYER)
+            return false;
+        if (layer >= GetLayerCount())
+            mLayers.resize(layer + 1);
+
+        // A second "tiles" element of a layer would only add entries that no cell read reaches,
+        // so the layer stops growing once every cell has its id.
+        std::vector<int>& ids = mLayers[layer];
+        if (ids.size() >= cellCount)
+            continue;
+        ids.reserve(ids.size() + cellCount);
+        const char* text = child->GetText();
+        size_t taken = 0;
+        while (text && *text && taken < cellCount)
+        {
+            while (*text && isspace((unsigned char)*text))
+                text++;
+            const char* start = text;
+            while (*text && !isspace((unsigned char)*text))
+                text++;
+            if (text == start)
+                break;
+            ids.push_back(InternId(std::string(start, text)));
+            taken++;
+        }
+        for (; taken < cellCount; taken++)
+            ids.push_back(emptyIndex);
+    }
+    return true;
+}
+
+void TileMap::MakeBlank()
+{
+    mTileCountX = DEFAULT_TILE_COUNT_X;
+    mTileCountY = DEFAULT_TILE_COUNT_Y;
+    mLayers.clear();
+    mIds.clear();
+    mIdIndex.clear();
+    const int layerCount = mTileSet ? mTileSet->GetLayerCount() : 0;
+    mLayers.resize(layerCount);
+    for (int layer = 0; layer < layerCount; layer++)
+    {
+        const TileDef* first = mTileSet->GetTileByIndex(layer, 0);
+        int index = InternId(first ? first->id : EMPTY_ID);
+        mLayers[layer].assign((size_t)DEFAULT_TILE_COUNT_X * DEFAULT_TILE_COUNT_Y, index);
+    }
+}

@@ -1,0 +1,64 @@
+// tile_map.h -- one level's grid of tile ids on several layers, read from a level file
+#pragma once
+
+#include "game/tile_def.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class TileSet;
+
+// Size of the blank map used when a level file cannot be read: one full virtual screen.
+const int DEFAULT_TILE_COUNT_X = 40;
+const int DEFAULT_TILE_COUNT_Y = 22;
+
+// Largest width or height a level file may give, in cells; bigger files get the blank map.
+const int MAX_TILE_COUNT = 1024;
+
+// Cell (x, y): column x from the left, row y from the top; layer L holds its ids row by row.
+// Ids are kept exactly as read; an id the tile set does not know on that layer reads as no tile.
+//
+// File format: a root element "tilemap" with the integer attributes tilecountx and tilecounty,
+// and "tiles" children with an integer attribute layer whose text lists the ids of that layer
+// separated by white space, top row first. Each "tiles" text gives exactly
+// tilecountx x tilecounty ids (extra ones are ignored, missing ones are empty).
+class TileMap
+{
+public:
+    // Reads the level file; when that fails, a blank map: 40 x 22 cells, one layer per tile set
+    // layer, every cell holding the layer's first tile. Never null. The tile set is not owned and
+    // must outlive the map.
+    static TileMap* Create(const std::string& path, const TileSet* tileSet);
+    ~TileMap();
+
+    int GetTileCountX() const { return mTileCountX; }
+    int GetTileCountY() const { return mTileCountY; }
+    int GetLayerCount() const { return (int)mLayers.size(); }
+
+    // The tile of a cell; null outside the layers or the grid (no wrapping), for a cell the layer
+    // has no entry for, or for an id the tile set does not define on that layer.
+    const TileDef* GetTile(int layer, int x, int y) const;
+    // The id stored in a cell ("" outside the map or without an entry).
+    const std::string& GetTileId(int layer, int x, int y) const;
+    // Sets a cell to an id the tile set defines on that layer; does nothing otherwise, and
+    // nothing outside the map.
+    void SetTile(int layer, int x, int y, const std::string& id);
+
+private:
+    explicit TileMap(const TileSet* tileSet);
+    TileMap(const TileMap&) = delete;
+    TileMap& operator=(const TileMap&) = delete;
+    bool LoadFromXml(const std::string& path);
+    void MakeBlank();
+    int InternId(const std::string& id);
+    int CellIndex(int layer, int x, int y) const;  // -1 when there is no entry
+
+    const TileSet* mTileSet;
+    int mTileCountX;
+    int mTileCountY;
+    // Each distinct id is stored once; a cell holds the index of its id in mIds.
+    std::vector<std::string> mIds;
+    std::map<std::string, int> mIdIndex;
+    std::vector<std::vector<int> > mLayers;
+};
