@@ -9,7 +9,7 @@ struct Mix_Chunk;
 class AudioSys
 {
 public:
-    static const int MAX_VOLUME = 128;  // the mixer's own maximum
+    static constexpr int MAX_VOLUME = 128;  // the mixer's own maximum
 
     // Opens SDL audio and the mixer and sets the window caption. True when the device opened
     // (or the system existed already). When it cannot open, a silent system is left in place:

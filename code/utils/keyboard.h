@@ -6,7 +6,7 @@
 class Keyboard
 {
 public:
-    static const int KEY_TABLE_SIZE = 65536;
+    static constexpr int KEY_TABLE_SIZE = 65536;
 
     static void Create();          // makes the singleton unless it exists
     static Keyboard* Get();        // the singleton, null when not created

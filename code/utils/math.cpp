@@ -17,7 +17,9 @@ int NextPowerOfTwo(int input)
 
 int RandomInt(int min, int max)
 {
-    ASSERT(max >= min);
+    // An empty range has no value to draw, and its modulo by zero would crash.
+    if (!ASSERT(max >= min))
+        return min;
     int v = std::rand();
     if (v < 0)
         v = -v;

@@ -5,7 +5,8 @@
 // Checks "input > 0"; a failed check still returns a value.
 int NextPowerOfTwo(int input);
 
-// A pseudo-random integer in [min, max], both ends included. Checks "max >= min".
+// A pseudo-random integer in [min, max], both ends included. Checks "max >= min" and gives
+// min for an empty range.
 int RandomInt(int min, int max);
 
 // Seeds the generator behind RandomInt; the main function passes the time in seconds,

@@ -6,8 +6,8 @@
 class TypedWordBuffer
 {
 public:
-    static const int TYPED_WORD_LENGTH = 10;
-    static const char BLANK = '-';
+    static constexpr int TYPED_WORD_LENGTH = 10;
+    static constexpr char BLANK = '-';
 
     static void Create();               // makes the singleton, all blanks, unless it exists
     static TypedWordBuffer* Get();      // the singleton, null when not created
