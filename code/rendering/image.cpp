@@ -1,0 +1,324 @@
+// image.cpp -- pictures as textures with pixel access
+#include "rendering/image.h"
+
+#include "utils/assert.h"
+#include "utils/math.h"
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_image.h>
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+
+// Bytes R, G, B, A in memory order, whatever the machine's byte order.
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+static const Uint32 RED_MASK = 0xff000000, GREEN_MASK = 0x00ff0000, BLUE_MASK = 0x0000ff00, ALPHA_MASK = 0x000000ff;
+#else
+static const Uint32 RED_MASK = 0x000000ff, GREEN_MASK = 0x0000ff00, BLUE_MASK = 0x00ff0000, ALPHA_MASK = 0xff000000;
+#endif
+
+int Image::sBoundTexture = -1;
+BlendMode Image::sBlendMode = BLEND_ALPHA;
+
+static SDL_Surface* CreateRgbaSurface(int sizeX, int sizeY)
+{
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, sizeX, sizeY, 32, RED_MASK, GREEN_MASK, BLUE_MASK, ALPHA_MASK);
+}
+
+Image::Image()
+    : mSurface(nullptr), mOwnsSurface(true), mTexture(0), mSizeX(0), mSizeY(0), mTextureSizeX(0),
+      mTextureSizeY(0), mDirty(false)
+{
+}
+
+Image::Image(SDL_Surface* surface) : Image(surface, false) {}
+
+Image::Image(SDL_Surface* surface, bool ownsSurface) : Image()
+{
+    mOwnsSurface = ownsSurface;
+    GenerateTexture();
+    UploadSurface(surface);
+}
+
+Image::Image(int sizeX, int sizeY) : Image()
+{
+    GenerateTexture();
+    UploadSurface(CreateRgbaSurface(sizeX, sizeY));
+}
+
+Image::~Image()
+{
+    glDeleteTextures(1, &mTexture);
+    if (mOwnsSurface && mSurface)
+        SDL_FreeSurface(mSurface);
+}
+
+Image* Image::CreateFromFile(const std::string& path)
+{
+    Image* image = new Image();
+    if (!image->LoadFromFile(path)) {
+        delete image;  // also deletes the texture
+        return nullptr;
+    }
+    return image;
+}
+
+void Image::GenerateTexture()
+{
+    glEnable(GL_TEXTURE_2D);
+    glGenTextures(1, &mTexture);
+    ASSERT(glGetError() == GL_NO_ERROR);
+}
+
+bool Image::LoadFromFile(const std::string& path)
+{
+    GenerateTexture();
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (!surface) {
+        std::printf("Load2 failed: %s\n", path.c_str());
+        std::fflush(stdout);
+        return false;
+    }
+    UploadSurface(surface);
+    return true;
+}
+
+// Copies the surface into a transparent power-of-two RGBA surface and uploads that.
+void Image::UploadSurface(SDL_Surface* surface)
+{
+    mSurface = surface;
+    if (!surface)
+        return;
+    mSizeX = surface->w;
+    mSizeY = surface->h;
+    mTextureSizeX = NextPowerOfTwo(mSizeX);
+    mTextureSizeY = NextPowerOfTwo(mSizeY);
+
+    SDL_Surface* temporary = CreateRgbaSurface(mTextureSizeX, mTextureSizeY);
+    if (!temporary)
+        return;
+    // Per-surface alpha off on both sides, so the blit copies colour and alpha unchanged.
+    SDL_SetAlpha(surface, 0, 0);
+    SDL_SetAlpha(temporary, 0, 0);
+    SDL_Rect destRect = { 0, 0, static_cast<Uint16>(mSizeX), static_cast<Uint16>(mSizeY) };
+    SDL_BlitSurface(surface, nullptr, temporary, &destRect);
+
+    glBindTexture(GL_TEXTURE_2D, mTexture);
+    ASSERT(glGetError() == GL_NO_ERROR);
+    sBoundTexture = static_cast<int>(mTexture);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    ASSERT(glGetError() == GL_NO_ERROR);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, mTextureSizeX, mTextureSizeY, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 temporary->pixels);
+    ASSERT(glGetError() == GL_NO_ERROR);
+    SDL_FreeSurface(temporary);
+}
+
+void Image::Draw(int x, int y, float r, float g, float b, float a, bool linear)
+{
+    Draw(x, y, false, false, r, g, b, a, linear);
+}
+
+void Image::Draw(int x, int y, bool flipX, bool flipY, float r, float g, float b, float a, bool linear)
+{
+    DrawQuad(x, y, x + mSizeX, y, x + mSizeX, y + mSizeY, x, y + mSizeY, flipX, flipY, r, g, b, a, linear,
+             0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+// Texturing, alpha test (alpha 0 is never drawn) and blending; once on, nothing switches them off.
+void Image::SetUpDrawState()
+{
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0);
+    glEnable(GL_BLEND);
+    switch (sBlendMode) {
+    case BLEND_ALPHA:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case BLEND_ADDITIVE:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        break;
+    default:
+        ASSERT(false);
+        break;
+    }
+    ASSERT(glGetError() == GL_NO_ERROR);
+    glBindTexture(GL_TEXTURE_2D, mTexture);
+    ASSERT(glGetError() == GL_NO_ERROR);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+}
+
+void Image::DrawQuad(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3, bool flipX, bool flipY,
+                     float r, float g, float b, float a, bool linear, float s0, float t0, float s1, float t1)
+{
+    glEnable(GL_TEXTURE_2D);
+    if (static_cast<int>(mTexture) != sBoundTexture)
+        SetUpDrawState();
+    sBoundTexture = static_cast<int>(mTexture);
+
+    GLfloat filter = linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+
+    if (flipX) {
+        s0 = 1.0f - s0;
+        s1 = 1.0f - s1;
+    }
+    if (flipY) {
+        t0 = 1.0f - t0;
+        t1 = 1.0f - t1;
+    }
+    // The picture fills only the top-left part of its texture.
+    float scaleS = mTextureSizeX > 0 ? static_cast<float>(mSizeX) / static_cast<float>(mTextureSizeX) : 0.0f;
+    float scaleT = mTextureSizeY > 0 ? static_cast<float>(mSizeY) / static_cast<float>(mTextureSizeY) : 0.0f;
+    s0 *= scaleS;
+    s1 *= scaleS;
+    t0 *= scaleT;
+    t1 *= scaleT;
+
+    glBegin(GL_QUADS);
+    glColor4f(r, g, b, a);
+    glTexCoord2f(s0, t0);
+    glVertex2i(x0, y0);
+    glTexCoord2f(s1, t0);
+    glVertex2i(x1, y1);
+    glTexCoord2f(s1, t1);
+    glVertex2i(x2, y2);
+    glTexCoord2f(s0, t1);
+    glVertex2i(x3, y3);
+    glEnd();
+    ASSERT(glGetError() == GL_NO_ERROR);
+}
+
+void Image::SetBlendMode(BlendMode mode)
+{
+    if (mode == sBlendMode)
+        return;
+    sBlendMode = mode;
+    sBoundTexture = -1;
+}
+
+void Image::ResetBoundTexture() { sBoundTexture = -1; }
+
+bool Image::Lock() { return mSurface && SDL_LockSurface(mSurface) == 0; }
+
+void Image::Unlock()
+{
+    if (!mSurface)
+        return;
+    SDL_UnlockSurface(mSurface);
+    if (mDirty) {
+        UploadSurface(mSurface);
+        mDirty = false;
+    }
+}
+
+// Raw pixel value at (x, y) in the surface's own format; 3-byte pixels are little-endian.
+unsigned int Image::ReadRawPixel(int x, int y) const
+{
+    const int bpp = mSurface->format->BytesPerPixel;
+    const Uint8* p = static_cast<const Uint8*>(mSurface->pixels) + y * mSurface->pitch + x * bpp;
+    switch (bpp) {
+    case 1:
+        return *p;
+    case 2:
+        return *reinterpret_cast<const Uint16*>(p);
+    case 3:
+        return p[0] | (p[1] << 8) | (p[2] << 16);
+    default:
+        return *reinterpret_cast<const Uint32*>(p);
+    }
+}
+
+void Image::WriteRawPixel(int x, int y, unsigned int value)
+{
+    const int bpp = mSurface->format->BytesPerPixel;
+    Uint8* p = static_cast<Uint8*>(mSurface->pixels) + y * mSurface->pitch + x * bpp;
+    switch (bpp) {
+    case 1:
+        *p = static_cast<Uint8>(value);
+        break;
+    case 2:
+        *reinterpret_cast<Uint16*>(p) = static_cast<Uint16>(value);
+        break;
+    case 3:
+        p[0] = value & 0xff;
+        p[1] = (value >> 8) & 0xff;
+        p[2] = (value >> 16) & 0xff;
+        break;
+    default:
+        *reinterpret_cast<Uint32*>(p) = value;
+        break;
+    }
+    mDirty = true;
+}
+
+bool Image::GetPixel(int x, int y, unsigned char& r, unsigned char& g, unsigned char& b, unsigned char& a) const
+{
+    if (!mSurface || x < 0 || y < 0 || x >= mSizeX || y >= mSizeY) {
+        r = g = b = a = 0;
+        return false;
+    }
+    SDL_GetRGBA(ReadRawPixel(x, y), mSurface->format, &r, &g, &b, &a);
+    return true;
+}
+
+void Image::SetPixel(int x, int y, unsigned char r, unsigned char g, unsigned char b, unsigned char a)
+{
+    WriteRawPixel(x, y, SDL_MapRGBA(mSurface->format, r, g, b, a));
+}
+
+void Image::Colorize(unsigned char r, unsigned char g, unsigned char b)
+{
+    if (!mSurface)
+        return;
+    const Uint32 colour = SDL_MapRGBA(mSurface->format, r, g, b, 255);
+    for (int y = 0; y < mSizeY; ++y) {
+        for (int x = 0; x < mSizeX; ++x) {
+            Uint8 pr, pg, pb, pa;
+            SDL_GetRGBA(ReadRawPixel(x, y), mSurface->format, &pr, &pg, &pb, &pa);
+            if (pa > 0)
+                WriteRawPixel(x, y, colour);
+        }
+    }
+}
+
+// The offsets [first, last) of a copy span whose source and destination pixels both lie inside
+// their images; nothing outside that span could be copied.
+static void ClipSpan(int size, int srcStart, int srcSize, int destStart, int destSize, int& first, int& last)
+{
+    long long lo = 0, hi = size;
+    lo = std::max(lo, -static_cast<long long>(srcStart));
+    lo = std::max(lo, -static_cast<long long>(destStart));
+    hi = std::min(hi, static_cast<long long>(srcSize) - srcStart);
+    hi = std::min(hi, static_cast<long long>(destSize) - destStart);
+    first = static_cast<int>(lo);
+    last = static_cast<int>(std::max(lo, hi));
+}
+
+// A rectangle reaching beyond src (a bad glyph rectangle in a font file, say) reads as transparent
+// there instead of reading stray memory. The visit is limited to the part inside both images, which
+// copies exactly what a visit of the whole rectangle would, however large the rectangle.
+void CopyImageRect(const Image* src, int srcX, int srcY, int sizeX, int sizeY, Image* dest, int destX, int destY)
+{
+    if (sizeY <= 0 || sizeX <= 0)
+        return;
+    int firstI, lastI, firstJ, lastJ;
+    ClipSpan(sizeX, srcX, src->GetSizeX(), destX, dest->GetSizeX(), firstI, lastI);
+    ClipSpan(sizeY, srcY, src->GetSizeY(), destY, dest->GetSizeY(), firstJ, lastJ);
+    for (int j = firstJ; j < lastJ; ++j) {
+        for (int i = firstI; i < lastI; ++i) {
+            unsigned char r, g, b, a;
+            src->GetPixel(srcX + i, srcY + j, r, g, b, a);
+            const int x = destX + i, y = destY + j;
+            if (a > 0 && x >= 0 && y >= 0 && x < dest->GetSizeX() && y < dest->GetSizeY())
+                dest->SetPixel(x, y, r, g, b, a);
+        }
+    }
+}

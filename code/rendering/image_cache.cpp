@@ -1,0 +1,23 @@
+// image_cache.cpp -- pictures shared by file path for the whole run
+#include "rendering/image_cache.h"
+
+#include "rendering/image.h"
+
+ImageCache::ImageCache() {}
+
+ImageCache::~ImageCache()
+{
+    for (auto& entry : mImages)
+        delete entry.second;
+    mImages.clear();
+}
+
+Image* ImageCache::GetImage(const std::string& path)
+{
+    auto found = mImages.find(path);
+    if (found != mImages.end())
+        return found->second;  // null for a path that failed before
+    Image* image = Image::CreateFromFile(path);
+    mImages[path] = image;
+    return image;
+}

@@ -1,0 +1,74 @@
+// render_sys.h -- the window, the fixed virtual screen scaled into it, and the content caches
+#pragma once
+
+struct SDL_Surface;
+class ImageCache;
+class AnimationCache;
+
+// Colour of the bands around the scaled game area.
+extern const float BORDER_COLOR[4];
+
+// One instance, made by the main function before anything is drawn or loaded. All drawing is in
+// virtual-screen pixels: origin top-left, x to the right, y downwards.
+class RenderSys
+{
+public:
+    // Starts SDL's timer and video and builds the instance with empty caches; true when it exists
+    // already. On failure prints SDL's error text on standard output and returns false.
+    static bool Create();
+    static RenderSys* Get();  // the instance or null
+    // Deletes the instance and both caches with everything cached; SDL_Quit is left to the caller.
+    static void Destroy();
+
+    // Opens the window (double-buffered OpenGL); false when SDL cannot, without a message.
+    bool SetVideoMode(int virtualSizeX, int virtualSizeY, int windowSizeX, int windowSizeY, bool fullscreen);
+
+    // Clears the window, paints the border bands and sets up the virtual-screen projection. Leaves
+    // the projection matrix selected and 2D texturing off.
+    void BeginFrame();
+    // Flushes and swaps the buffers.
+    void EndFrame();
+
+    // One untextured quad over the whole virtual screen; translucent colours rely on the blending
+    // that image drawing switched on.
+    void FillScreen(float r, float g, float b, float a);
+
+    int GetVirtualSizeX() const { return mVirtualSizeX; }
+    int GetVirtualSizeY() const { return mVirtualSizeY; }
+    int GetWindowSizeX() const { return mWindowSizeX; }
+    int GetWindowSizeY() const { return mWindowSizeY; }
+
+    // Placement of the scaled game area in the window as of the last BeginFrame: left and bottom
+    // margins (OpenGL window coordinates), size, and the whole scale factor.
+    int GetViewportX() const { return mViewportX; }
+    int GetViewportY() const { return mViewportY; }
+    int GetViewportSizeX() const { return mViewportSizeX; }
+    int GetViewportSizeY() const { return mViewportSizeY; }
+    int GetScale() const { return mScale; }
+
+    // Both caches stay owned by the render system.
+    ImageCache* GetImageCache() const { return mImageCache; }
+    AnimationCache* GetAnimationCache() const { return mAnimationCache; }
+
+private:
+    RenderSys();
+    ~RenderSys();
+    void ComputeViewport();
+    void DrawBorderBands();
+
+    static RenderSys* sInstance;
+
+    SDL_Surface* mScreen;
+    int mVirtualSizeX, mVirtualSizeY;
+    int mWindowSizeX, mWindowSizeY;
+    bool mFullscreen;
+    ImageCache* mImageCache;
+    AnimationCache* mAnimationCache;
+    float mClearColor[3];
+    int mViewportX, mViewportY;
+    int mViewportSizeX, mViewportSizeY;
+    int mScale;
+};
+
+// Hexcone HLS to RGB: hue in degrees, lightness and saturation 0..1, outputs 0..1.
+void HlsToRgb(float hue, float lightness, float saturation, float& r, float& g, float& b);
