@@ -1,0 +1,28 @@
+// eightball.cpp -- diagonal bouncing at two pixels out of every three frames
+#include "game/eightball.h"
+
+#include "utils/math.h"
+
+Eightball::Eightball(Game* game, int x, int y)
+    : Sprite(game, "data/gfx/sprites/eightball/", 8, 8, x, y, true)
+{
+    SetAnimation("default.anim", true);
+    mDX = RandomInt(0, 99) < 50 ? 1 : -1;
+    mDY = RandomInt(0, 99) < 50 ? 1 : -1;
+}
+
+void Eightball::Update()
+{
+    Sprite::Update();
+
+    if (mTicks % 3 == 2)
+        return;
+
+    bool moved = (mDX == -1) ? MoveLeft() : MoveRight();
+    if (!moved)
+        mDX = -mDX;
+
+    moved = (mDY == -1) ? MoveUp() : MoveDown(false);
+    if (!moved)
+        mDY = -mDY;
+}

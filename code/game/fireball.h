@@ -1,0 +1,14 @@
+// fireball.h -- the player's fire spell: flies straight through walls and burns every harmful sprite it touches
+#pragma once
+
+#include "game/sprite.h"
+
+class Fireball : public Sprite
+{
+public:
+    static const int SPEED = 2;  // pixels per frame
+
+    Fireball(Game* game, int x, int y, bool facingRight);
+
+    void Update() override;
+};

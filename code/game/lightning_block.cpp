@@ -1,0 +1,75 @@
+// lightning_block.cpp -- fall, and once pushed slide at two pixels per frame, removing enemies on the way
+#include "game/lightning_block.h"
+
+#include "game/game.h"
+
+LightningBlock::LightningBlock(Game* game, int x, int y)
+    : Sprite(game, "data/gfx/sprites/lightning_block/", 8, 8, x, y, true),
+      mFalling(true),
+      mSliding(false),
+      mSlideDir(0)
+{
+    SetAnimation("default.anim", true);
+}
+
+void LightningBlock::Update()
+{
+    Sprite::Update();
+
+    CollisionRect box;
+    if (mGame->CanMoveDown(GetCollisionRect(box), false))
+    {
+        mY += 1;
+        mFalling = true;
+    }
+    else
+    {
+        mFalling = false;
+    }
+
+    // A falling block pauses its slide and picks it up again when it lands.
+    for (int i = 0; i < SLIDE_STEPS; ++i)
+    {
+        if (mFalling || !mSliding)
+            continue;
+
+        GetCollisionRect(box);
+        bool free = (mSlideDir == 0) ? mGame->CanMoveLeft(box) : mGame->CanMoveRight(box);
+        if (free)
+            mX += (mSlideDir == 0) ? -1 : 1;
+        else
+            mSliding = false;
+
+        if (mSliding)
+            mGame->KillHarmful(GetCollisionRect(box));
+    }
+}
+
+CollisionRect LightningBlock::GetCollisionRect(CollisionRect& rect) const
+{
+    Sprite::GetCollisionRect(rect);
+    rect.ignore = const_cast<LightningBlock*>(this);
+    rect.canPush = true;
+    return rect;
+}
+
+bool LightningBlock::Push(int direction)
+{
+    CollisionRect box;
+    GetCollisionRect(box);
+    if (direction == 0 && mGame->CanMoveLeft(box))
+    {
+        mX -= 1;
+        mSliding = true;
+        mSlideDir = 0;
+        return true;
+    }
+    if (direction == 1 && mGame->CanMoveRight(box))
+    {
+        mX += 1;
+        mSliding = true;
+        mSlideDir = 1;
+        return true;
+    }
+    return false;
+}
