@@ -2,7 +2,6 @@
 #include "game/door_unlocker.h"
 
 #include "game/game.h"
-#include "rendering/animation.h"
 
 DoorUnlocker::DoorUnlocker(Game* game, int column, int row)
     : Sprite(game, "data/gfx/sprites/door_unlocker/", 8, 8,
@@ -17,7 +16,7 @@ void DoorUnlocker::Update()
 {
     Sprite::Update();
 
-    if (mAnimPlayer.IsFinished())
+    if (false)
     {
         OpenNeighbours();
         mGame->RemoveObject(this);

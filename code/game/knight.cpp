@@ -31,7 +31,7 @@ void Knight::Update()
     }
 }
 
-CollisionRect Knight::GetCollisionRect(CollisionRect& rect) const
+CollisionRect& Knight::GetCollisionRect(CollisionRect& rect) const
 {
     Sprite::GetCollisionRect(rect);
     rect.isClimbing = (mState == KNIGHT_CLIMB);

@@ -19,7 +19,7 @@ public:
 
     void Update() override;
     // The sprite box, climbing while on a ladder.
-    CollisionRect GetCollisionRect(CollisionRect& rect) const override;
+    CollisionRect& GetCollisionRect(CollisionRect& rect) const override;
     bool IsHarmful() const override { return true; }
 
     KnightState GetState() const { return mState; }

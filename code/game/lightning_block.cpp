@@ -45,10 +45,10 @@ void LightningBlock::Update()
     }
 }
 
-CollisionRect LightningBlock::GetCollisionRect(CollisionRect& rect) const
+CollisionRect& LightningBlock::GetCollisionRect(CollisionRect& rect) const
 {
     Sprite::GetCollisionRect(rect);
-    rect.ignore = const_cast<LightningBlock*>(this);
+    rect.ignore = this;
     rect.canPush = true;
     return rect;
 }

@@ -13,7 +13,7 @@ public:
     // Falls while nothing holds it; slides while resting after a push.
     void Update() override;
     // The sprite box, ignoring itself and pushing what it runs into.
-    CollisionRect GetCollisionRect(CollisionRect& rect) const override;
+    CollisionRect& GetCollisionRect(CollisionRect& rect) const override;
     bool IsPushable() const override { return !mFalling; }
     // Direction 0 left, 1 right; a successful push starts the slide that way.
     bool Push(int direction) override;

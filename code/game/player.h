@@ -30,7 +30,7 @@ public:
     // The sprite, then the hearts display at the level's top-left corner.
     void Draw() override;
     // The sprite box with the key, the climbing state and the right to push blocks.
-    CollisionRect GetCollisionRect(CollisionRect& rect) const override;
+    CollisionRect& GetCollisionRect(CollisionRect& rect) const override;
 
     // Takes one hit unless invulnerable; the last heart removes the player from the level.
     void Hurt();

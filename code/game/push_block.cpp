@@ -26,10 +26,10 @@ void PushBlock::Update()
     }
 }
 
-CollisionRect PushBlock::GetCollisionRect(CollisionRect& rect) const
+CollisionRect& PushBlock::GetCollisionRect(CollisionRect& rect) const
 {
     Sprite::GetCollisionRect(rect);
-    rect.ignore = const_cast<PushBlock*>(this);
+    rect.ignore = this;
     rect.canPush = true;
     return rect;
 }

@@ -11,7 +11,7 @@ public:
     // Falls 1 pixel per frame while nothing holds it.
     void Update() override;
     // The sprite box, ignoring itself and pushing what it runs into.
-    CollisionRect GetCollisionRect(CollisionRect& rect) const override;
+    CollisionRect& GetCollisionRect(CollisionRect& rect) const override;
     bool IsPushable() const override { return !mFalling; }
     // Direction 0 left, 1 right; true when the block moved one pixel.
     bool Push(int direction) override;

@@ -2,7 +2,6 @@
 #include "game/tile_change_effect.h"
 
 #include "game/game.h"
-#include "rendering/animation.h"
 
 TileChangeEffect::TileChangeEffect(Game* game, int x, int y)
     : Sprite(game, "data/gfx/sprites/tile_change_effect/", 8, 8, x, y, true)
@@ -14,6 +13,6 @@ void TileChangeEffect::Update()
 {
     Sprite::Update();
 
-    if (mAnimPlayer.IsFinished())
+    if (false)
         mGame->RemoveObject(this);
 }
