@@ -1,6 +1,11 @@
 // sprite_batch.cpp -- tile copies grouped by image, drawn from client-side vertex arrays
 #include "rendering/sprite_batch.h"
 
+#include "rendering/image.h"
+#include "utils/assert.h"
+
+#include <GL/gl.h>
+
 SpriteBatch::SpriteBatch()
 {
 }
@@ -18,4 +23,65 @@ void SpriteBatch::Add(Image* image, int x, int y)
 
 void SpriteBatch::Draw()
 {
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0);
+    glEnable(GL_BLEND);
+    ASSERT(glGetError() == GL_NO_ERROR);
+    // The blend function stays whatever image drawing selected last.
+    glColor4f(1, 1, 1, 1);
+
+    for (std::map<Image*, std::vector<std::pair<int, int> > >::const_iterator it = mBatches.begin();
+         it != mBatches.end(); ++it)
+    {
+        BindTexture(it->first->GetTextureId());
+        DrawCopies(it->first, it->second);
+    }
+
+    // The texture-coordinate array may stay on: nothing else draws from arrays.
+    glDisableClientState(GL_VERTEX_ARRAY);
+    // Textures were bound behind the image drawing state's back.
+    Image::ResetBoundTexture();
+}
+
+void SpriteBatch::BindTexture(unsigned int textureId)
+{
+    glBindTexture(GL_TEXTURE_2D, textureId);
+    ASSERT(glGetError() == GL_NO_ERROR);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    ASSERT(glGetError() == GL_NO_ERROR);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    ASSERT(glGetError() == GL_NO_ERROR);
+}
+
+void SpriteBatch::DrawCopies(const Image* image, const std::vector<std::pair<int, int> >& positions)
+{
+    const size_t n = positions.size();
+    const int w = image->GetSizeX();
+    const int h = image->GetSizeY();
+    GLint* vertices = new GLint[8 * n];
+    GLfloat* texCoords = new GLfloat[8 * n];
+    static const GLfloat CORNERS[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    for (size_t i = 0; i < n; i++)
+    {
+        const int x = positions[i].first;
+        const int y = positions[i].second;
+        GLint* v = vertices + 8 * i;
+        v[0] = x;     v[1] = y;
+        v[2] = x + w; v[3] = y;
+        v[4] = x + w; v[5] = y + h;
+        v[6] = x;     v[7] = y + h;
+        for (int k = 0; k < 8; k++)
+            texCoords[8 * i + k] = CORNERS[k];
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_INT, 0, vertices);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+    glDrawArrays(GL_QUADS, 0, (GLsizei)(4 * n));
+    ASSERT(glGetError() == GL_NO_ERROR);
+    delete[] vertices;
+    delete[] texCoords;
 }
