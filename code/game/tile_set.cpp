@@ -1,6 +1,9 @@
 // tile_set.cpp -- reading and looking up the tile catalogue
 #include "game/tile_set.h"
 
+#include "rendering/image_cache.h"
+#include "rendering/render_sys.h"
+
 #include <tinyxml.h>
 
 TileSet* TileSet::Create(const std::string& path)
@@ -94,7 +97,8 @@ bool TileSet::LoadFromXml(const std::string& path)
         if (!id || !image)
             return false;
         tile.id = id;
-        tile.image = nullptr;  // filled from the image cache once it exists
+        // A picture that fails to load stays null: such a tile is simply never drawn.
+        tile.image = RenderSys::Get()->GetImageCache()->GetImage(image);
         tile.collision = COLLISION_EMPTY;
         const char* collision = child->Attribute("collision");
         if (collision && !TileCollisionFromName(collision, tile.collision))
