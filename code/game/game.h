@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "game/spells.h"
-#include "game/tile_set.h"
+#include "game/tile_def.h"
 
 class GameObject;
 class Sprite;
 class Player;
 class TileMap;
+class TileSet;
 struct CollisionRect;
 
 enum LevelState
@@ -126,9 +127,11 @@ private:
     void HandleMarkerContact(int col, int row, TileCollision collision);
     void CheckTypedWords();
     void TickStopTimer();
+    static void PlaySound(const char* path);
 
     bool CanMoveSideways(const CollisionRect& box, int col, int direction);
     bool IsMarker(int col, int row, const char* id) const;
+    static int CellOf(int pixel);  // pixel to cell, rounding toward minus infinity
 
     void BeginLevelTransform();
     void DrawTiles(bool fakePass);

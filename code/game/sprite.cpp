@@ -1,25 +1,77 @@
-// sprite.cpp -- positioned, animated game objects (first cut: moves and drawing follow)
+// sprite.cpp -- positioned, animated game objects: shared frame update, drawing and one-pixel moves
 #include "game/sprite.h"
+
+#include "game/game.h"
+#include "rendering/animation.h"
+#include "rendering/image.h"
+#include "rendering/render_sys.h"
 
 Sprite::Sprite(Game* game, const std::string& folder, int width, int height, int x, int y,
                bool facingRight)
     : GameObject(game), mFolder(folder), mWidth(width), mHeight(height), mX(x), mY(y),
-      mFacingRight(facingRight ? 1 : 0), mAnimPlayer(nullptr), mTicks(0), mAlpha(1.0f),
-      mAnimating(true)
+      mFacingRight(facingRight ? 1 : 0), mAnimPlayer(new AnimationPlayer()), mTicks(0),
+      mAlpha(1.0f), mAnimating(true)
 {
 }
 
 Sprite::~Sprite()
 {
+    delete mAnimPlayer;
 }
 
 void Sprite::Update()
 {
+    // An animation can carry the sprite's motion: the current frame's offsets apply every update.
+    if (mAnimating && mAnimPlayer->GetAnimation())
+    {
+        mAnimPlayer->Update();
+        const AnimationFrame* frame = mAnimPlayer->GetCurrentFrame();
+        if (frame)
+        {
+            mX += mFacingRight ? frame->dx : -frame->dx;
+            mY += frame->dy;
+        }
+    }
+
+    // Out of the bottom of the screen comes back in at the top, and the reverse.
+    if (WrapsVertically())
+    {
+        const int screenHeight = RenderSys::Get()->GetVirtualSizeY();
+        if (mY >= screenHeight + 1)
+            mY -= screenHeight;
+        if (mY < -1)
+            mY += screenHeight;
+    }
+
     mTicks++;
 }
 
 void Sprite::Draw()
 {
+    if (!mAnimPlayer->GetAnimation())
+        return;
+    const AnimationFrame* frame = mAnimPlayer->GetCurrentFrame();
+    if (!frame)
+        return;
+
+    Image::SetBlendMode(BLEND_ALPHA);
+    const bool mirror = (mFacingRight == 0);
+    if (frame->flashImage)
+    {
+        float r, g, b;
+        HlsToRgb((float)((mTicks * 11) % 360), 0.75f, 1.0f, r, g, b);
+        DrawAnchored(frame->flashImage, mirror, r, g, b);
+    }
+    if (frame->image)
+        DrawAnchored(frame->image, mirror, 1.0f, 1.0f, 1.0f);
+}
+
+// Draws the image at its own size with its bottom-centre on the anchor.
+void Sprite::DrawAnchored(Image* image, bool mirror, float r, float g, float b) const
+{
+    const int left = mX - image->GetSizeX() / 2;
+    const int top = mY - image->GetSizeY() + 1;
+    image->Draw(left, top, mirror, false, r, g, b, mAlpha, false);
 }
 
 CollisionRect& Sprite::GetCollisionRect(CollisionRect& rect) const
@@ -44,9 +96,43 @@ bool Sprite::IsSolid() const { return false; }
 
 void Sprite::SetAnimation(const std::string& name, bool loop)
 {
+    Animation* animation = RenderSys::Get()->GetAnimationCache()->GetAnimation(mFolder + name);
+    if (animation)
+        mAnimPlayer->Play(animation, loop ? 1 : 0);
 }
 
-bool Sprite::MoveUp() { return false; }
-bool Sprite::MoveDown(bool dropThrough) { return false; }
-bool Sprite::MoveLeft() { return false; }
-bool Sprite::MoveRight() { return false; }
+bool Sprite::MoveUp()
+{
+    CollisionRect box;
+    if (!mGame->CanMoveUp(GetCollisionRect(box)))
+        return false;
+    mY--;
+    return true;
+}
+
+bool Sprite::MoveDown(bool dropThrough)
+{
+    CollisionRect box;
+    if (!mGame->CanMoveDown(GetCollisionRect(box), dropThrough))
+        return false;
+    mY++;
+    return true;
+}
+
+bool Sprite::MoveLeft()
+{
+    CollisionRect box;
+    if (!mGame->CanMoveLeft(GetCollisionRect(box)))
+        return false;
+    mX--;
+    return true;
+}
+
+bool Sprite::MoveRight()
+{
+    CollisionRect box;
+    if (!mGame->CanMoveRight(GetCollisionRect(box)))
+        return false;
+    mX++;
+    return true;
+}

@@ -6,6 +6,7 @@
 #include "game/game_object.h"
 
 class AnimationPlayer;
+class Image;
 
 // The box a sprite occupies, as exchanged with the level's movement and contact queries.
 // It spans columns x .. x + width - 1 and rows y .. y + height - 1.
@@ -64,6 +65,8 @@ public:
     bool MoveRight();
 
 protected:
+    void DrawAnchored(Image* image, bool mirror, float r, float g, float b) const;
+
     std::string mFolder;          // folder of the animation files, ending in "/"
     int mWidth;                   // box width in pixels
     int mHeight;                  // box height in pixels

@@ -1,0 +1,65 @@
+// in_game_app_state.h -- the playing screen: runs one level, shows its title banner, leaves on Escape or completion
+#pragma once
+
+#include <string>
+
+#include "app_state/app_state.h"
+
+class Game;
+class Savegame;
+
+enum BannerPhase
+{
+    BANNER_FADE_IN = 0,
+    BANNER_HOLD = 1,
+    BANNER_FADE_OUT = 2,
+    BANNER_DONE = 3
+};
+
+class InGameAppState : public AppState
+{
+public:
+    static const int BANNER_FADE_FRAMES = 10;   // the fade-in and the fade-out last one more update
+    static const int BANNER_HOLD_FRAMES = 180;  // the hold lasts one more update
+
+    // Takes ownership of game; savegame is handed on to the next screen. Plays the level start sound.
+    InGameAppState(Savegame* savegame, Game* game, const std::string& questId, int levelIndex,
+                   const std::string& levelTitle);
+    virtual ~InGameAppState();  // deletes the level unless it was handed on
+
+    // Escape leaves for the level selection; a completed level leaves for the level complete
+    // screen (Escape wins when both happen); otherwise one frame of the level and the banner.
+    virtual void Update();
+    // The level, then the title banner.
+    virtual void Draw();
+
+    Game* GetGame() const { return mGame; }
+    Savegame* GetSavegame() const { return mSavegame; }
+    const std::string& GetQuestId() const { return mQuestId; }
+    int GetLevelIndex() const { return mLevelIndex; }
+    const std::string& GetLevelTitle() const { return mLevelTitle; }
+    BannerPhase GetBannerPhase() const { return mBannerPhase; }
+    int GetBannerTimer() const { return mBannerTimer; }
+    float GetBannerOpacity() const;  // 0 .. 1 for the phases that draw
+
+protected:
+    // The two ways out of the level. Each builds its successor screen, queues it with the state
+    // manager and lets go of what it handed over: the level selection takes the savegame (the
+    // level is deleted with this state), the level complete screen takes the savegame and the
+    // level.
+    virtual void LeaveToLevelSelection();
+    virtual void LeaveToLevelComplete();
+
+    Savegame* mSavegame;  // not owned
+    Game* mGame;          // owned until handed on
+
+private:
+    void AdvanceBanner();
+    void DrawBanner();
+
+    std::string mQuestId;
+    int mLevelIndex;
+    std::string mLevelTitle;
+    BannerPhase mBannerPhase;
+    int mBannerTimer;
+};

@@ -1,0 +1,308 @@
+// game.cpp -- the level's life cycle, its spawner and its frame update
+#include "game/game.h"
+
+#include <SDL.h>
+
+#include "audio/audio_sys.h"
+#include "game/bullet.h"
+#include "game/eightball.h"
+#include "game/knight.h"
+#include "game/lightning_block.h"
+#include "game/mask.h"
+#include "game/player.h"
+#include "game/push_block.h"
+#include "game/slime.h"
+#include "game/tile_map.h"
+#include "utils/assert.h"
+#include "utils/keyboard.h"
+#include "utils/typed_word_buffer.h"
+
+bool Game::sUnlockSoundPlayed = false;
+
+static const char* const TILESET_PATH = "data/tileset.xml";
+
+const char* LevelResultName(LevelResult result)
+{
+    switch (result)
+    {
+    case RESULT_COMPLETE: return "complete";
+    case RESULT_ALL_TREASURES: return "100% treasures";
+    case RESULT_PERFECT: return "100% perfect";
+    }
+    ASSERT(false);
+    return "???";
+}
+
+Game::Game()
+    : mTileSet(nullptr), mTileMap(nullptr), mState(LEVEL_PLAYING), mStartX(0), mStartY(0),
+      mPlayer(nullptr), mHurtFlash(false), mFrameCount(0), mSpell(SPELL_NONE), mSpellCharges(0),
+      mStopTimer(0), mPerfect(true), mLevelHasKey(false), mKeyTaken(false)
+{
+}
+
+Game* Game::Create(const std::string& levelPath)
+{
+    Game* game = new Game();
+    game->mLevelPath = levelPath;
+    game->mTileSet = TileSet::Create(TILESET_PATH);
+    if (!game->mTileSet || !game->Restart())
+    {
+        delete game;
+        return nullptr;
+    }
+    return game;
+}
+
+Game::~Game()
+{
+    for (GameObject* object : mObjects)
+        delete object;
+    for (GameObject* object : mObjectsToAdd)
+        delete object;
+    delete mTileMap;
+    delete mTileSet;
+}
+
+bool Game::Restart()
+{
+    mSpellCharges = 0;
+    mSpell = SPELL_NONE;
+    mStopTimer = 0;
+    mPerfect = true;
+    mLevelHasKey = false;
+    mKeyTaken = false;
+    if (TypedWordBuffer::Get())
+        TypedWordBuffer::Get()->Clear();
+
+    delete mTileMap;
+    mTileMap = nullptr;
+    mPlayer = nullptr;
+
+    // Objects made by the last frame's contacts (door unlockers, effects) belong to the old
+    // level: letting them join the fresh one would open doors or show effects it never had.
+    for (GameObject* object : mObjectsToAdd)
+        delete object;
+    mObjectsToAdd.clear();
+    mObjectsToRemove.insert(mObjectsToRemove.end(), mObjects.begin(), mObjects.end());
+    RunRemovalStep();
+
+    mTileMap = TileMap::Create(mLevelPath, mTileSet);
+    if (!mTileMap)
+        return false;
+
+    for (int y = 0; y < mTileMap->GetTileCountY() && !mLevelHasKey; y++)
+        for (int x = 0; x < mTileMap->GetTileCountX(); x++)
+        {
+            const TileDef* tile = mTileMap->GetTile(LAYER_TILES, x, y);
+            if (tile && tile->collision == COLLISION_KEY)
+            {
+                mLevelHasKey = true;
+                break;
+            }
+        }
+
+    SpawnFromMarkers();
+    mPlayer = new Player(this, mStartX, mStartY);
+    mObjectsToAdd.push_back(mPlayer);
+    RunAdditionStep();
+    mState = LEVEL_PLAYING;
+    return true;
+}
+
+void Game::SpawnFromMarkers()
+{
+    for (int y = 0; y < mTileMap->GetTileCountY(); y++)
+        for (int x = 0; x < mTileMap->GetTileCountX(); x++)
+        {
+            const TileDef* marker = mTileMap->GetTile(LAYER_MARKERS, x, y);
+            if (marker)
+                SpawnMarker(marker->id, x * TILE_SIZE + TILE_SIZE / 2, y * TILE_SIZE + TILE_SIZE - 1);
+        }
+}
+
+void Game::SpawnMarker(const std::string& id, int px, int py)
+{
+    GameObject* object = nullptr;
+    if (id == "start")
+    {
+        mStartX = px;
+        mStartY = py;
+    }
+    else if (id == "slime_left")
+        object = new Slime(this, px, py, false);
+    else if (id == "slime_right")
+        object = new Slime(this, px, py, true);
+    else if (id == "bullet")
+        object = new Bullet(this);
+    else if (id == "eightball")
+        object = new Eightball(this, px, py);
+    else if (id == "knight")
+        object = new Knight(this, px, py);
+    else if (id == "mask")
+        object = new Mask(this, px, py);
+    else if (id == "push_block")
+        object = new PushBlock(this, px, py);
+    else if (id == "lightning_block")
+        object = new LightningBlock(this, px, py);
+    else if (id == "spell_fireball" || id == "spell_stop")
+    {
+        // The first spell marker grants the spell; every further one adds a charge.
+        if (mSpell != SPELL_NONE)
+            mSpellCharges++;
+        mSpell = (id == "spell_fireball") ? SPELL_FIREBALL : SPELL_STOP;
+    }
+    if (object)
+        mObjectsToAdd.push_back(object);
+}
+
+void Game::AddObject(GameObject* object)
+{
+    if (object)
+        mObjectsToAdd.push_back(object);
+}
+
+void Game::RunAdditionStep()
+{
+    mObjects.insert(mObjects.end(), mObjectsToAdd.begin(), mObjectsToAdd.end());
+    mObjectsToAdd.clear();
+}
+
+void Game::RunRemovalStep()
+{
+    for (GameObject* doomed : mObjectsToRemove)
+    {
+        for (size_t i = 0; i < mObjects.size(); i++)
+        {
+            if (mObjects[i] != doomed)
+                continue;
+            if (doomed == mPlayer)
+                mPlayer = nullptr;
+            delete doomed;
+            mObjects.erase(mObjects.begin() + i);
+            break;
+        }
+    }
+    mObjectsToRemove.clear();
+}
+
+GameObject* Game::GetObject(int index) const
+{
+    if (!ASSERT(index >= 0 && index < (int)mObjects.size()))
+        return nullptr;
+    return mObjects[index];
+}
+
+int Game::GetTileSize() const
+{
+    return TILE_SIZE;
+}
+
+int Game::GetWidthInTiles() const
+{
+    return mTileMap->GetTileCountX();
+}
+
+int Game::GetHeightInTiles() const
+{
+    return mTileMap->GetTileCountY();
+}
+
+void Game::RemoveObject(GameObject* object)
+{
+    mObjectsToRemove.push_back(object);
+}
+
+void Game::OnPlayerHurt()
+{
+    mHurtFlash = true;
+    mPerfect = false;
+}
+
+void Game::OnPlayerDied(Sprite* who)
+{
+    if (who && who == mPlayer)
+        mState = LEVEL_DEAD;
+}
+
+int Game::CountTreasuresLeft() const
+{
+    int count = 0;
+    for (int y = 0; y < mTileMap->GetTileCountY(); y++)
+        for (int x = 0; x < mTileMap->GetTileCountX(); x++)
+        {
+            const TileDef* tile = mTileMap->GetTile(LAYER_TILES, x, y);
+            if (tile && tile->collision == COLLISION_TREASURE)
+                count++;
+        }
+    return count;
+}
+
+void Game::Update()
+{
+    sUnlockSoundPlayed = false;
+    if (Keyboard::Get() && Keyboard::Get()->IsKeyPressed(SDLK_r))
+    {
+        PlaySound("data/sfx/restart.wav");
+        Restart();
+    }
+    UpdateObjects();
+    RunAdditionStep();
+    RunRemovalStep();
+    HurtPlayerOnContact();
+    HandleTileContacts();
+    CheckTypedWords();
+    mFrameCount++;
+    TickStopTimer();
+}
+
+void Game::UpdateObjects()
+{
+    // Additions and removals wait for the end of the pass, so indexing stays valid.
+    for (size_t i = 0; i < mObjects.size(); i++)
+    {
+        GameObject* object = mObjects[i];
+        Sprite* sprite = dynamic_cast<Sprite*>(object);
+        if (mStopTimer > 0 && sprite && sprite->IsStoppable())
+            continue;
+        object->Update();
+    }
+}
+
+void Game::HurtPlayerOnContact()
+{
+    for (GameObject* object : mObjects)
+    {
+        Sprite* sprite = dynamic_cast<Sprite*>(object);
+        if (!sprite || !sprite->IsHarmful() || !mPlayer)
+            continue;
+        CollisionRect harmBox, playerBox;
+        sprite->GetCollisionRect(harmBox);
+        mPlayer->GetCollisionRect(playerBox);
+        if (Overlaps(harmBox, playerBox))
+            mPlayer->Hurt();
+    }
+}
+
+void Game::CheckTypedWords()
+{
+    if (!TypedWordBuffer::Get() || !TypedWordBuffer::Get()->ConsumeWord("mercy"))
+        return;
+    for (GameObject* object : mObjects)
+        if (dynamic_cast<Bullet*>(object))
+            RemoveObject(object);
+}
+
+void Game::TickStopTimer()
+{
+    if (mStopTimer <= 0)
+        return;
+    if (mStopTimer % 60 == 0)
+        PlaySound("data/sfx/stoptick.wav");
+    mStopTimer--;
+}
+
+void Game::PlaySound(const char* path)
+{
+    if (AudioSys::Get())
+        AudioSys::Get()->PlaySound(path);
+}

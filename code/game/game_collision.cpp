@@ -1,0 +1,219 @@
+// game_collision.cpp -- the level's movement and contact queries on boxes and tile cells
+#include "game/game.h"
+
+#include "game/sprite.h"
+#include "game/tile_map.h"
+
+// Pixel to cell, rounding toward minus infinity so that pixel -1 lies in cell -1.
+int Game::CellOf(int pixel)
+{
+    return (pixel >= 0) ? pixel / TILE_SIZE : -((-pixel + TILE_SIZE - 1) / TILE_SIZE);
+}
+
+static CollisionRect CellBox(int col, int row)
+{
+    CollisionRect box = {col * TILE_SIZE, row * TILE_SIZE, TILE_SIZE, TILE_SIZE,
+                         false, false, false, nullptr};
+    return box;
+}
+
+static bool RowsOverlap(const CollisionRect& a, const CollisionRect& b)
+{
+    return a.y + a.height - 1 >= b.y && b.y + b.height - 1 >= a.y;
+}
+
+static bool ColumnsOverlap(const CollisionRect& a, const CollisionRect& b)
+{
+    return a.x + a.width - 1 >= b.x && b.x + b.width - 1 >= a.x;
+}
+
+bool Overlaps(const CollisionRect& a, const CollisionRect& b)
+{
+    return ColumnsOverlap(a, b) && RowsOverlap(a, b);
+}
+
+bool TouchesLeft(const CollisionRect& a, const CollisionRect& b)
+{
+    return a.x == b.x + b.width && RowsOverlap(a, b);
+}
+
+bool TouchesRight(const CollisionRect& a, const CollisionRect& b)
+{
+    return a.x + a.width == b.x && RowsOverlap(a, b);
+}
+
+bool TouchesTop(const CollisionRect& a, const CollisionRect& b)
+{
+    return a.y == b.y + b.height && ColumnsOverlap(a, b);
+}
+
+bool TouchesBottom(const CollisionRect& a, const CollisionRect& b)
+{
+    return a.y + a.height == b.y && ColumnsOverlap(a, b);
+}
+
+bool Game::IsMarker(int col, int row, const char* id) const
+{
+    const TileDef* marker = mTileMap->GetTile(LAYER_MARKERS, col, row);
+    return marker && marker->id == id;
+}
+
+TileCollision Game::CollisionAt(int col, int row, bool hasKey, bool isClimbing) const
+{
+    // The sides of the level are walls at every height.
+    const int width = mTileMap->GetTileCountX();
+    if (col < 0 || col >= width)
+        return COLLISION_WALL;
+
+    // The level wraps from bottom to top, as the sprites do. A map without rows has nothing
+    // to wrap into.
+    const int height = mTileMap->GetTileCountY();
+    if (height <= 0)
+        return COLLISION_EMPTY;
+    row %= height;
+    if (row < 0)
+        row += height;
+
+    // A fake wall is drawn like a wall but nothing collides with it.
+    if (IsMarker(col, row, "fake"))
+        return COLLISION_EMPTY;
+
+    const TileDef* tile = mTileMap->GetTile(LAYER_TILES, col, row);
+    if (!tile)
+        return COLLISION_EMPTY;
+    if (tile->collision == COLLISION_KEY_DOOR)
+        return hasKey ? COLLISION_EMPTY : COLLISION_WALL;
+    if (tile->collision == COLLISION_CLIMB && !isClimbing)
+    {
+        // The top of a ladder carries whoever is not climbing it.
+        const TileDef* above = mTileMap->GetTile(LAYER_TILES, col, row - 1);
+        return (above && above->collision == COLLISION_CLIMB) ? COLLISION_CLIMB : COLLISION_FLOOR;
+    }
+    return tile->collision;
+}
+
+// Shared by the two sideways queries: direction 0 is left, 1 is right; col is the column
+// the box would step into.
+bool Game::CanMoveSideways(const CollisionRect& box, int col, int direction)
+{
+    bool (*touches)(const CollisionRect&, const CollisionRect&) =
+        (direction == 0) ? TouchesLeft : TouchesRight;
+
+    // Tiles are checked before anything is pushed.
+    const int lastRow = CellOf(box.y + box.height - 1);
+    for (int row = CellOf(box.y); row <= lastRow; row++)
+        if (CollisionAt(col, row, box.hasKey, box.isClimbing) == COLLISION_WALL &&
+            touches(box, CellBox(col, row)))
+            return false;
+
+    for (size_t i = 0; i < mObjects.size(); i++)
+    {
+        Sprite* sprite = dynamic_cast<Sprite*>(mObjects[i]);
+        if (!sprite || sprite == box.ignore || !sprite->IsSolid())
+            continue;
+        CollisionRect other;
+        sprite->GetCollisionRect(other);
+        if (!touches(box, other))
+            continue;
+        if (box.canPush && sprite->IsPushable() && sprite->Push(direction))
+            continue;
+        return false;
+    }
+    return true;
+}
+
+bool Game::CanMoveLeft(const CollisionRect& box)
+{
+    return CanMoveSideways(box, CellOf(box.x - 1), 0);
+}
+
+bool Game::CanMoveRight(const CollisionRect& box)
+{
+    return CanMoveSideways(box, CellOf(box.x + box.width), 1);
+}
+
+bool Game::CanMoveUp(const CollisionRect& box) const
+{
+    const int row = CellOf(box.y - 1);
+    const int lastCol = CellOf(box.x + box.width - 1);
+    for (int col = CellOf(box.x); col <= lastCol; col++)
+        if (CollisionAt(col, row, box.hasKey, box.isClimbing) == COLLISION_WALL &&
+            TouchesTop(box, CellBox(col, row)))
+            return false;
+
+    for (GameObject* object : mObjects)
+    {
+        Sprite* sprite = dynamic_cast<Sprite*>(object);
+        if (!sprite || sprite == box.ignore || !sprite->IsSolid())
+            continue;
+        CollisionRect other;
+        if (TouchesTop(box, sprite->GetCollisionRect(other)))
+            return false;
+    }
+    return true;
+}
+
+bool Game::CanMoveDown(const CollisionRect& box, bool dropThrough) const
+{
+    const int row = CellOf(box.y + box.height);
+    const int lastCol = CellOf(box.x + box.width - 1);
+    for (int col = CellOf(box.x); col <= lastCol; col++)
+    {
+        const TileCollision k = CollisionAt(col, row, box.hasKey, box.isClimbing);
+        const bool blocks = k == COLLISION_WALL || (k == COLLISION_FLOOR && !dropThrough);
+        if (blocks && TouchesBottom(box, CellBox(col, row)))
+            return false;
+    }
+
+    for (GameObject* object : mObjects)
+    {
+        Sprite* sprite = dynamic_cast<Sprite*>(object);
+        if (!sprite || sprite == box.ignore || !sprite->IsSolid())
+            continue;
+        CollisionRect other;
+        if (TouchesBottom(box, sprite->GetCollisionRect(other)))
+            return false;
+    }
+    return true;
+}
+
+bool Game::IsOnLadder(const CollisionRect& box) const
+{
+    const int lastRow = CellOf(box.y + box.height - 1);
+    const int lastCol = CellOf(box.x + box.width - 1);
+    for (int row = CellOf(box.y); row <= lastRow; row++)
+        for (int col = CellOf(box.x); col <= lastCol; col++)
+        {
+            const TileDef* tile = mTileMap->GetTile(LAYER_TILES, col, row);
+            if (tile && tile->collision == COLLISION_CLIMB && Overlaps(box, CellBox(col, row)))
+                return true;
+        }
+    return false;
+}
+
+bool Game::OverlapsHarmful(const CollisionRect& box) const
+{
+    for (GameObject* object : mObjects)
+    {
+        Sprite* sprite = dynamic_cast<Sprite*>(object);
+        if (!sprite || !sprite->IsHarmful())
+            continue;
+        CollisionRect other;
+        if (Overlaps(box, sprite->GetCollisionRect(other)))
+            return true;
+    }
+    return false;
+}
+
+void Game::KillHarmful(const CollisionRect& box)
+{
+    for (GameObject* object : mObjects)
+    {
+        Sprite* sprite = dynamic_cast<Sprite*>(object);
+        if (!sprite || !sprite->IsHarmful())
+            continue;
+        CollisionRect other;
+        if (Overlaps(box, sprite->GetCollisionRect(other)))
+            RemoveObject(object);
+    }
+}

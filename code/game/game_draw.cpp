@@ -1,0 +1,133 @@
+// game_draw.cpp -- drawing the level: red flash, tiles around the objects, spell display, death screen
+#include "game/game.h"
+
+#include <GL/gl.h>
+
+#include <string>
+
+#include "game/game_object.h"
+#include "game/tile_map.h"
+#include "rendering/font.h"
+#include "rendering/font_manager.h"
+#include "rendering/render_sys.h"
+#include "rendering/sprite_batch.h"
+#include "utils/assert.h"
+
+void Game::Draw()
+{
+    // The red shows wherever the level leaves the screen uncovered, for one drawn frame.
+    if (mHurtFlash)
+    {
+        RenderSys::Get()->FillScreen(1.0f, 0.0f, 0.0f, 1.0f);
+        mHurtFlash = false;
+    }
+
+    BeginLevelTransform();
+    DrawTiles(false);
+    for (GameObject* object : mObjects)
+        object->Draw();
+    // Fake walls go over the objects, hiding whoever walks through them.
+    DrawTiles(true);
+    if (mState == LEVEL_PLAYING)
+        DrawHud();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    ASSERT(glGetError() == GL_NO_ERROR);
+
+    if (mState == LEVEL_DEAD)
+        DrawDeathScreen();
+}
+
+void Game::DrawPreview()
+{
+    BeginLevelTransform();
+    DrawTiles(false);
+    DrawTiles(true);
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    ASSERT(glGetError() == GL_NO_ERROR);
+}
+
+// Levels smaller than the screen are centred; none is ever scrolled.
+void Game::BeginLevelTransform()
+{
+    const RenderSys* render = RenderSys::Get();
+    const int offsetX = (render->GetVirtualSizeX() - mTileMap->GetTileCountX() * TILE_SIZE) / 2;
+    const int offsetY = (render->GetVirtualSizeY() - mTileMap->GetTileCountY() * TILE_SIZE) / 2;
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef((float)offsetX, (float)offsetY, 0.0f);
+    ASSERT(glGetError() == GL_NO_ERROR);
+}
+
+void Game::DrawTiles(bool fakePass)
+{
+    SpriteBatch batch;
+    for (int row = 0; row < mTileMap->GetTileCountY(); row++)
+        for (int col = 0; col < mTileMap->GetTileCountX(); col++)
+        {
+            // A cell without a known marker is drawn in both passes.
+            const TileDef* marker = mTileMap->GetTile(LAYER_MARKERS, col, row);
+            if (marker && (marker->id == "fake") != fakePass)
+                continue;
+            const TileDef* tile = mTileMap->GetTile(LAYER_TILES, col, row);
+            if (tile && tile->id != "empty" && tile->image)
+                batch.Add(tile->image, col * TILE_SIZE, row * TILE_SIZE);
+        }
+    batch.Draw();
+}
+
+void Game::DrawHud()
+{
+    if (mSpell == SPELL_NONE)
+        return;
+    const Font* font = FontManager::Get()->GetLargeFont();
+    const int right = mTileMap->GetTileCountX() * TILE_SIZE;
+
+    const std::string spell = std::string(GetSpellName(mSpell)) + " " + std::to_string(mSpellCharges);
+    font->Draw(spell, right - font->GetTextWidth(spell), 0, 1.0f, 1.0f, 1.0f, 1.0f);
+
+    if (mStopTimer > 0)
+    {
+        // Tenths of a second left at 60 frames per second.
+        const std::string timeLeft = std::to_string(mStopTimer * 10 / 60);
+        font->Draw(timeLeft, right - font->GetTextWidth(timeLeft), font->GetHeight(),
+                   1.0f, 1.0f, 1.0f, 1.0f);
+    }
+}
+
+void Game::DrawDeathScreen()
+{
+    RenderSys* render = RenderSys::Get();
+    render->FillScreen(0.0f, 0.0f, 0.0f, 0.6f);
+
+    float r, g, b;
+    HlsToRgb((float)((mFrameCount * 35) % 360), 0.75f, 1.0f, r, g, b);
+
+    const Font* font = FontManager::Get()->GetLargeFont();
+    const int lineHeight = font->GetHeight();
+    if (lineHeight <= 0)
+        return;
+    const int base = (render->GetVirtualSizeY() / lineHeight - 5) / 2;
+    struct Line
+    {
+        const char* text;
+        int line;
+        bool cycling;
+    };
+    const Line lines[] = {
+        {"x x x  your tombstone reads  x x x", base, true},
+        {"x x x    here lies tavrin    x x x", base + 1, true},
+        {"press r to restart", base + 3, false},
+        {"press esc to choose a new level", base + 4, false},
+    };
+    for (const Line& line : lines)
+    {
+        const int x = (render->GetVirtualSizeX() - font->GetTextWidth(line.text)) / 2;
+        if (line.cycling)
+            font->Draw(line.text, x, lineHeight * line.line, r, g, b, 1.0f);
+        else
+            font->Draw(line.text, x, lineHeight * line.line, 1.0f, 1.0f, 1.0f, 1.0f);
+    }
+}
