@@ -13,6 +13,14 @@ static const int SOUND_CHUNK_FRAMES = 2048;
 static const int MIXING_CHANNELS = 32;
 
 AudioSys* AudioSys::sInstance = nullptr;
+SoundListener AudioSys::sSoundListener = nullptr;
+
+SoundListener AudioSys::SetSoundListener(SoundListener listener)
+{
+    SoundListener previous = sSoundListener;
+    sSoundListener = listener;
+    return previous;
+}
 
 bool AudioSys::Create()
 {
@@ -80,6 +88,8 @@ Mix_Chunk* AudioSys::GetSound(const std::string& path)
 
 void AudioSys::PlaySound(const std::string& path)
 {
+    if (sSoundListener)
+        sSoundListener(path);
     Mix_Chunk* chunk = GetSound(path);
     if (!chunk)
         return;

@@ -6,6 +6,9 @@
 
 struct Mix_Chunk;
 
+// Told the path of every sound asked for, heard or not; tools and tests listen here.
+typedef void (*SoundListener)(const std::string& path);
+
 class AudioSys
 {
 public:
@@ -29,6 +32,8 @@ public:
     int GetSoundVolume() const { return mSoundVolume; }
     // The mixer's music volume, 0 to MAX_VOLUME (checked).
     void SetMusicVolume(int volume);
+    // Installs a listener (null removes it) and returns the previous one.
+    static SoundListener SetSoundListener(SoundListener listener);
     // False for the silent system that stands in when no device could be opened.
     bool IsOpen() const { return mOpen; }
 
@@ -38,6 +43,7 @@ private:
     bool Open();
 
     static AudioSys* sInstance;
+    static SoundListener sSoundListener;
     bool mOpen;
     bool mAudioInitialised;
     int mSoundVolume;

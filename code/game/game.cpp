@@ -13,6 +13,7 @@
 #include "game/push_block.h"
 #include "game/slime.h"
 #include "game/tile_map.h"
+#include "game/tile_set.h"
 #include "utils/assert.h"
 #include "utils/keyboard.h"
 #include "utils/typed_word_buffer.h"
