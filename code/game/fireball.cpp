@@ -2,6 +2,7 @@
 #include "game/fireball.h"
 
 #include "game/game.h"
+#include "rendering/render_sys.h"
 
 Fireball::Fireball(Game* game, int x, int y, bool facingRight)
     : Sprite(game, "data/gfx/sprites/fireball/", 8, 8, x, y, facingRight)
@@ -17,6 +18,6 @@ void Fireball::Update()
     mGame->KillHarmful(GetCollisionRect(box));
 
     mX += mFacingRight ? SPEED : -SPEED;
-    if (mX < 0 || mX >= 320)
+    if (mX < 0 || mX >= RenderSys::Get()->GetVirtualSizeX())
         mGame->RemoveObject(this);
 }

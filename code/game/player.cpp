@@ -7,6 +7,9 @@
 
 #include "audio/audio_sys.h"
 #include "game/game.h"
+#include "rendering/image.h"
+#include "rendering/image_cache.h"
+#include "rendering/render_sys.h"
 #include "utils/assert.h"
 #include "utils/keyboard.h"
 #include "utils/typed_word_buffer.h"
@@ -79,6 +82,25 @@ void Player::Update()
 void Player::Draw()
 {
     Sprite::Draw();
+
+    ImageCache* cache = RenderSys::Get()->GetImageCache();
+    Image* heartOn = cache->GetImage(HEART_ON_IMAGE);
+    Image* heartOff = cache->GetImage(HEART_OFF_IMAGE);
+    int x = 0;
+    for (int i = 0; i < mHearts; ++i)
+    {
+        if (!heartOn)
+            break;
+        heartOn->Draw(x, 0);
+        x += heartOn->GetSizeX();
+    }
+    for (int i = 0; i < mMaxHearts - mHearts; ++i)
+    {
+        if (!heartOff)
+            break;
+        heartOff->Draw(x, 0);
+        x += heartOff->GetSizeX();
+    }
 }
 
 CollisionRect& Player::GetCollisionRect(CollisionRect& rect) const
