@@ -2,6 +2,7 @@
 #include "game/door_unlocker.h"
 
 #include "game/game.h"
+#include "rendering/animation.h"
 
 DoorUnlocker::DoorUnlocker(Game* game, int column, int row)
     : Sprite(game, "data/gfx/sprites/door_unlocker/", 8, 8,
@@ -16,7 +17,7 @@ void DoorUnlocker::Update()
 {
     Sprite::Update();
 
-    if (false)
+    if (mAnimPlayer->IsFinished())
     {
         OpenNeighbours();
         mGame->RemoveObject(this);

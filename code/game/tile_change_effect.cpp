@@ -2,6 +2,7 @@
 #include "game/tile_change_effect.h"
 
 #include "game/game.h"
+#include "rendering/animation.h"
 
 TileChangeEffect::TileChangeEffect(Game* game, int x, int y)
     : Sprite(game, "data/gfx/sprites/tile_change_effect/", 8, 8, x, y, true)
@@ -13,6 +14,6 @@ void TileChangeEffect::Update()
 {
     Sprite::Update();
 
-    if (false)
+    if (mAnimPlayer->IsFinished())
         mGame->RemoveObject(this);
 }
