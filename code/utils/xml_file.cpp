@@ -1,0 +1,85 @@
+// xml_file.cpp -- size, kind and nesting checks before TinyXML sees a file
+#include "utils/xml_file.h"
+
+#include <sys/stat.h>
+#include <tinyxml.h>
+
+#include <fstream>
+#include <iterator>
+
+// Skips from p (just after "<!--", "<?" or "<!") to just past the terminator; end when missing.
+static size_t SkipPast(const std::string& text, size_t p, const char* terminator)
+{
+    size_t found = text.find(terminator, p);
+    return found == std::string::npos ? text.size() : found + std::char_traits<char>::length(terminator);
+}
+
+// Skips the rest of a tag from p, honouring quoted attribute values (which may hold "/" or ">").
+// Sets selfClosing when the tag ends with "/>".
+static size_t SkipTag(const std::string& text, size_t p, bool* selfClosing)
+{
+    *selfClosing = false;
+    while (p < text.size()) {
+        char c = text[p];
+        if (c == '"' || c == '\'') {
+            size_t close = text.find(c, p + 1);
+            p = close == std::string::npos ? text.size() : close + 1;
+        } else if (c == '>') {
+            *selfClosing = p > 0 && text[p - 1] == '/';
+            return p + 1;
+        } else {
+            ++p;
+        }
+    }
+    return p;
+}
+
+// The deepest element nesting of the text, counted the way a parser would open and close tags.
+// Stops counting as soon as the limit is passed.
+static int NestingDepth(const std::string& text)
+{
+    int depth = 0;
+    int deepest = 0;
+    size_t p = 0;
+    while (deepest <= MAX_XML_DEPTH && (p = text.find('<', p)) != std::string::npos) {
+        if (text.compare(p, 4, "<!--") == 0) {
+            p = SkipPast(text, p + 4, "-->");
+        } else if (text.compare(p, 9, "<![CDATA[") == 0) {
+            p = SkipPast(text, p + 9, "]]>");
+        } else if (text.compare(p, 2, "<?") == 0) {
+            p = SkipPast(text, p + 2, "?>");
+        } else if (text.compare(p, 2, "<!") == 0) {
+            p = SkipPast(text, p + 2, ">");
+        } else if (text.compare(p, 2, "</") == 0) {
+            p = SkipPast(text, p + 2, ">");
+            --depth;
+        } else {
+            bool selfClosing;
+            p = SkipTag(text, p + 1, &selfClosing);
+            if (!selfClosing && ++depth > deepest)
+                deepest = depth;
+        }
+    }
+    return deepest;
+}
+
+// The file's bytes when it is a regular file of acceptable size; false otherwise.
+static bool ReadSmallFile(const std::string& path, std::string* text)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MAX_XML_FILE_BYTES)
+        return false;
+    std::ifstream in(path.c_str(), std::ios::in | std::ios::binary);
+    if (!in)
+        return false;
+    text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool LoadXmlFile(TiXmlDocument& doc, const std::string& path)
+{
+    std::string text;
+    if (!ReadSmallFile(path, &text) || NestingDepth(text) > MAX_XML_DEPTH)
+        return false;
+    return doc.LoadFile(path.c_str());
+}

@@ -1,0 +1,18 @@
+// xml_file.h -- opening data and save files with TinyXML without letting a hostile file crash us
+#pragma once
+
+#include <string>
+
+class TiXmlDocument;
+
+// Larger than any file the game reads or writes by orders of magnitude.
+const long MAX_XML_FILE_BYTES = 8 * 1024 * 1024;
+// TinyXML parses and deletes elements recursively, so deep nesting would exhaust the stack; our
+// files nest a few elements deep.
+const int MAX_XML_DEPTH = 256;
+
+// TiXmlDocument::LoadFile on path, with the default encoding, but only for a regular file within
+// the limits above; anything else (a folder, a huge or absurdly nested file) leaves doc empty,
+// exactly as a missing file does. Like LoadFile, the document keeps what parsed before an error;
+// the result says only whether TinyXML reported none.
+bool LoadXmlFile(TiXmlDocument& doc, const std::string& path);
