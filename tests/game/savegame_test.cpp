@@ -169,6 +169,9 @@ struct ReadCase
     std::vector<std::string> assertions;   // failed checks reported while reading
 };
 
+// Test logs name the fixture rather than dumping the case's bytes.
+static void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.fixture; }
+
 class SaveFileReading : public SavegameTest, public ::testing::WithParamInterface<ReadCase>
 {
 };
