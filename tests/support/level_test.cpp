@@ -183,7 +183,7 @@ void LevelTest::WriteContent()
         mDir.WriteFile(folder + "look.png", "");
         WriteSolidPng(mDir.Join(folder + "look.png"), sprite.sizeX, sprite.sizeY, sprite.colour);
         std::ostringstream anim;
-        anim << "<anim><frame image=\"look.png\" ticks=\"" << sprite.ticks << "\" /></anim>\n";
+        anim << "<anim><frame image=\"" << folder << "look.png\" ticks=\"" << sprite.ticks << "\" /></anim>\n";
         for (const char* name : ANIMATION_NAMES)
             mDir.WriteFile(folder + name + ".anim", anim.str());
     }
