@@ -10,6 +10,16 @@ namespace
 {
 
 // Closes the FILE on every way out of the reader and writer.
+// A failed read is an ordinary false result for the caller, not a message on the console.
+void QuietError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void QuietWarning(png_structp, png_const_charp)
+{
+}
+
 struct FileCloser
 {
     FILE* file;
@@ -88,7 +98,7 @@ bool ReadPng(const std::string& path, PngImage& out)
     if (fread(signature, 1, 8, file.file) != 8 || png_sig_cmp(signature, 0, 8) != 0)
         return false;
 
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = false;
     if (info)
