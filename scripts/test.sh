@@ -16,5 +16,4 @@ export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
 
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --output-on-failure -j"$(nproc)" "$@"
+bash "$root/scripts/with_xvfb.sh" ctest --output-on-failure -j"$(nproc)" "$@"

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# with_xvfb.sh -- runs a command on a private Xvfb server of its own, then stops the server.
+# The server picks a free display itself (-displayfd), so several runs on one machine never race
+# for the same display number the way `xvfb-run -a` can.
+set -euo pipefail
+[ $# -gt 0 ] || { echo "usage: with_xvfb.sh command [args...]" >&2; exit 2; }
+
+fifo_dir="$(mktemp -d)"
+mkfifo "$fifo_dir/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo_dir/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+cleanup() { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; rm -rf "$fifo_dir"; }
+trap cleanup EXIT
+
+display=""
+if ! read -r -t 30 display <"$fifo_dir/display" || [ -z "$display" ]; then
+  echo "with_xvfb.sh: Xvfb did not start" >&2
+  exit 1
+fi
+export DISPLAY=":$display"
+unset XAUTHORITY
+"$@"
