@@ -97,7 +97,7 @@ bool ArtSource::Parse(const std::string& path, const std::string& relativePath, 
     for (const ArtImage& image : mImages)
         if (image.rows.empty())
             Fail(image.line, "image '" + image.output + "' has no pixel rows", diagnostics);
-    if (mImages.empty() && mImplicitOutput.empty() == false && mOk)
+    if (mImages.empty() && !mImplicitOutput.empty() && mOk)
         Fail(0, "no pixel rows in this file", diagnostics);
     return mOk;
 }
