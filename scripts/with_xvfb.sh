@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # with_xvfb.sh -- runs a command on a private Xvfb server of its own, then stops the server.
 # The server picks a free display itself (-displayfd), so several runs on one machine never race
-# for the same display number the way `xvfb-run -a` can.
+# for the same display number the way `xvfb-run -a` can. -noreset: by default the server resets
+# whenever its last client leaves, and a test that connects during that reset is refused.
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: with_xvfb.sh command [args...]" >&2; exit 2; }
 
 fifo_dir="$(mktemp -d)"
 mkfifo "$fifo_dir/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo_dir/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo_dir/display" >/dev/null 2>&1 &
 xvfb_pid=$!
 cleanup() { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; rm -rf "$fifo_dir"; }
 trap cleanup EXIT
