@@ -22,6 +22,8 @@ struct WindowCase
     int areaLeft, areaTop, areaSizeX, areaSizeY;  // game area in window pixels, y downwards
 };
 
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
 // Paints the game area white through FillScreen so its edges can be told from the bands.
 void DrawFrameWithWhiteGameArea()
 {

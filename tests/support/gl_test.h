@@ -26,6 +26,10 @@ struct VirtualScreen
 
 // Creates the render system and opens the window as the game does (320 x 176 in 1010 x 578,
 // windowed), with image drawing's shared state reset; destroys both afterwards.
+// Note: every upload records its texture as bound, and image drawing switches on alpha test and
+// blending only when a draw finds another texture recorded. On the fresh context of a test, an
+// image drawn right after its upload is therefore drawn without them; call
+// Image::ResetBoundTexture() first when the test needs transparency.
 class GlTest : public ::testing::Test
 {
 protected:
