@@ -6,7 +6,7 @@
 class Bullet : public Sprite
 {
 public:
-    static const int OUTSIDE_MARGIN = 100;  // pixels beyond the level after which a bullet comes back
+    static constexpr int OUTSIDE_MARGIN = 100;  // pixels beyond the level after which a bullet comes back
 
     // Places itself on its first update.
     explicit Bullet(Game* game);

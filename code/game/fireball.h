@@ -6,7 +6,7 @@
 class Fireball : public Sprite
 {
 public:
-    static const int SPEED = 2;  // pixels per frame
+    static constexpr int SPEED = 2;  // pixels per frame
 
     Fireball(Game* game, int x, int y, bool facingRight);
 

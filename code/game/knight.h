@@ -13,7 +13,7 @@ enum KnightState
 class Knight : public Sprite
 {
 public:
-    static const int DECISION_FRAMES = 180;  // a knight that cannot see the player redraws its intent this often
+    static constexpr int DECISION_FRAMES = 180;  // a knight that cannot see the player redraws its intent this often
 
     Knight(Game* game, int x, int y);
 

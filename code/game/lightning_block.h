@@ -6,7 +6,7 @@
 class LightningBlock : public Sprite
 {
 public:
-    static const int SLIDE_STEPS = 2;  // pixels per frame while sliding
+    static constexpr int SLIDE_STEPS = 2;  // pixels per frame while sliding
 
     LightningBlock(Game* game, int x, int y);
 

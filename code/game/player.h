@@ -19,9 +19,9 @@ extern bool gAirControl;
 class Player : public Sprite
 {
 public:
-    static const int INVULNERABLE_FRAMES = 120;   // after each lost heart
-    static const int GRACE_FALL_TICKS = 5;         // a fall keeps the ground jump while mFallTicks <= this
-    static const int UNLIMITED_JUMPS = 0x0FFFFFFF; // the cape's jump allowance
+    static constexpr int INVULNERABLE_FRAMES = 120;   // after each lost heart
+    static constexpr int GRACE_FALL_TICKS = 5;         // a fall keeps the ground jump while mFallTicks <= this
+    static constexpr int UNLIMITED_JUMPS = 0x0FFFFFFF; // the cape's jump allowance
 
     // Stands at the anchor (x, y), facing right, with three hearts.
     Player(Game* game, int x, int y);
