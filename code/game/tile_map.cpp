@@ -74,10 +74,11 @@ void TileMap::SetTile(int layer, int x, int y, const std::string& id)
 
 bool TileMap::LoadFromXml(const std::string& path)
 {
-    // The load result is not needed: an unreadable or malformed file has no root element.
+    // TinyXML keeps what it parsed before an error, so a truncated file would otherwise pass as a
+    // smaller level: a document with an error counts as one without a root element.
     TiXmlDocument document(path.c_str());
-    document.LoadFile();
-    const TiXmlElement* root = document.RootElement();
+    const bool loaded = document.LoadFile();
+    const TiXmlElement* root = loaded ? document.RootElement() : nullptr;
     if (!root || root->ValueStr() != "tilemap")
         return false;
     if (root->QueryIntAttribute("tilecountx", &mTileCountX) != TIXML_SUCCESS)

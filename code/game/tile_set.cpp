@@ -78,10 +78,11 @@ bool TileSet::AddTile(const TileDef& tile)
 
 bool TileSet::LoadFromXml(const std::string& path)
 {
-    // The load result is not needed: an unreadable or malformed file has no root element.
+    // TinyXML keeps what it parsed before an error, so a truncated file would otherwise pass as a
+    // shorter tile set: a document with an error counts as one without a root element.
     TiXmlDocument document(path.c_str());
-    document.LoadFile();
-    const TiXmlElement* root = document.RootElement();
+    const bool loaded = document.LoadFile();
+    const TiXmlElement* root = loaded ? document.RootElement() : nullptr;
     if (!root || root->ValueStr() != "tileset")
         return false;
 

@@ -142,10 +142,11 @@ Animation* AnimationCache::GetAnimation(const std::string& path)
         return it->second;
 
     const std::string rootPath = DirectoryOf(path) + "/";
+    // TinyXML keeps what it parsed before an error; a truncated file counts as unreadable like a
+    // missing one, and neither is remembered, so a file that is mended or appears later is found.
     TiXmlDocument document(path.c_str());
-    document.LoadFile();
-    const TiXmlElement* root = document.RootElement();
-    // A missing file is not remembered, so a file that appears later is still found.
+    const bool loaded = document.LoadFile();
+    const TiXmlElement* root = loaded ? document.RootElement() : nullptr;
     if (!root)
         return nullptr;
     Animation* animation = Animation::LoadFromXml(root, rootPath);
