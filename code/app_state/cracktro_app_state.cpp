@@ -1,0 +1,236 @@
+// cracktro_app_state.cpp -- the intro screen, composed pixel by pixel into its canvas every frame
+#include "app_state/cracktro_app_state.h"
+
+#include <cmath>
+
+#include <SDL.h>
+
+#include "cracktro/scrolly.h"
+#include "rendering/image.h"
+#include "rendering/image_cache.h"
+#include "rendering/render_sys.h"
+#include "utils/assert.h"
+#include "utils/keyboard.h"
+
+namespace {
+
+const char* BACKGROUND_PATH = "data/gfx/cracktro/background.png";
+const char* RASTER_PATH = "data/gfx/cracktro/logo_raster.png";
+const char* FIRST_LOGO_PATH = "data/gfx/cracktro/logo.png";
+const char* FIRST_LOGO_WHITE_PATH = "data/gfx/cracktro/logo_white.png";
+const char* SECOND_LOGO_PATH = "data/gfx/cracktro/logo2.png";
+const char* SECOND_LOGO_WHITE_PATH = "data/gfx/cracktro/logo2_white.png";
+
+const float OUTLINE_LIGHTNESS = 0.6f;
+const float OUTLINE_SATURATION = 1.0f;
+
+// Outline stamps from back to front: hue lead (in updates) and offset down and right (pixels).
+const int OUTLINE_STAMP_LEAD[CracktroAppState::OUTLINE_STAMPS] = {6, 3, 0};
+const int OUTLINE_STAMP_OFFSET[CracktroAppState::OUTLINE_STAMPS] = {4, 2, 0};
+
+const char* SCROLLER_MESSAGE =
+    "Greetings, brave traveller, and welcome to TAVRIN! . . . A little spell-casting platform "
+    "adventure, hand-made pixel by pixel . . . Press SPACE to choose a quest and a level . . . "
+    "In the game: ARROWS walk and climb ladders, SPACE jumps, DOWN and SPACE drop through a thin "
+    "floor, CTRL casts the level's spell, R restarts the level and ESCAPE takes you back to the "
+    "level list . . . Grab every treasure, find the key and reach the exit . . . or leave the key "
+    "where it lies and take all the treasure for a thief badge! . . . Warm greetings fly out to "
+    "every pixel pusher, chip tuner and bedroom coder who ever made a screen wobble . . . "
+    "Code, pixels and bleeps by the Tavrin team . . . Stay curious, and see you in the next level!";
+const char* SCROLLER_LOOP_MARK = ". . . looping . . .";
+const int SCROLLER_LEAD_SPACES = 51;
+const int SCROLLER_GAP_SPACES = 25;
+
+// Copies the whole of src onto dest; a missing picture copies nothing.
+void CopyWholeImage(const Image* src, Image* dest, int x, int y)
+{
+    if (!src || !dest)
+        return;
+    CopyImageRect(src, 0, 0, src->GetSizeX(), src->GetSizeY(), dest, x, y);
+}
+
+}  // namespace
+
+CracktroAppState::CracktroAppState()
+    : mCanvas(nullptr), mFrameCount(0), mBackground(nullptr), mLogo(nullptr), mLogoWhite(nullptr),
+      mLogoTinted(nullptr), mLogoRaster(nullptr), mLogoX(0), mLogoY(0), mRasterX(0), mRasterY(0),
+      mRasterPhase(0), mRasterInFront(false), mUseFirstLogo(true), mScrolly(nullptr)
+{
+    RenderSys* renderSys = RenderSys::Get();
+    mCanvas = new Image(renderSys->GetVirtualSizeX(), renderSys->GetVirtualSizeY());
+    mBackground = renderSys->GetImageCache()->GetImage(BACKGROUND_PATH);
+    SwitchLogo();
+    mLogoRaster = renderSys->GetImageCache()->GetImage(RASTER_PATH);
+    ASSERT(mLogoRaster);
+    mScrolly = new Scrolly(GetScrollerText());
+    // The state manager draws a new state before its first update.
+    Update();
+}
+
+CracktroAppState::~CracktroAppState()
+{
+    delete mScrolly;
+    delete mLogoTinted;
+    delete mCanvas;
+}
+
+std::string CracktroAppState::GetScrollerText()
+{
+    return std::string(SCROLLER_LEAD_SPACES, ' ') + SCROLLER_MESSAGE + std::string(SCROLLER_GAP_SPACES, ' ') +
+           SCROLLER_LOOP_MARK;
+}
+
+int CracktroAppState::GetOutlineHue(int frameCount, int lead)
+{
+    return ((frameCount + lead) * OUTLINE_HUE_STEP) % 360;
+}
+
+void CracktroAppState::Update()
+{
+    if (IsLeaveKeyPressed())
+    {
+        LeaveForLevelSelection();
+        return;
+    }
+    if (mFrameCount % LOGO_SWITCH_PERIOD == 0)
+        SwitchLogo();
+    UpdateLogo();
+    mScrolly->Update();
+    mFrameCount += 1;
+}
+
+bool CracktroAppState::IsLeaveKeyPressed() const
+{
+    const Keyboard* keyboard = Keyboard::Get();
+    return keyboard->IsKeyPressed(SDLK_ESCAPE) || keyboard->IsKeyPressed(SDLK_SPACE);
+}
+
+// The one place where the intro hands the program on. The level selection screen is not part of
+// the program yet; once it is, this builds it without a savegame (it opens its own), selects the
+// "test" quest on the level row and queues it with the state manager. Until then the intro keeps
+// running.
+void CracktroAppState::LeaveForLevelSelection()
+{
+}
+
+void CracktroAppState::SwitchLogo()
+{
+    ImageCache* cache = RenderSys::Get()->GetImageCache();
+    if (mUseFirstLogo)
+    {
+        mLogo = cache->GetImage(FIRST_LOGO_PATH);
+        mLogoWhite = cache->GetImage(FIRST_LOGO_WHITE_PATH);
+        mUseFirstLogo = false;
+    }
+    else
+    {
+        mLogo = cache->GetImage(SECOND_LOGO_PATH);
+        mLogoWhite = cache->GetImage(SECOND_LOGO_WHITE_PATH);
+        mUseFirstLogo = true;
+    }
+    ASSERT(mLogo);
+
+    delete mLogoTinted;
+    // Without an outline shape there is nothing to tint, and the outline is left out.
+    mLogoTinted = mLogoWhite ? new Image(mLogoWhite->GetSizeX(), mLogoWhite->GetSizeY()) : nullptr;
+}
+
+void CracktroAppState::UpdateLogo()
+{
+    // A missing picture is placed as if it had no size; it is never drawn.
+    const int virtualSizeX = RenderSys::Get()->GetVirtualSizeX();
+    const int logoSizeX = mLogo ? mLogo->GetSizeX() : 0;
+    const int logoSizeY = mLogo ? mLogo->GetSizeY() : 0;
+    const int rasterSizeX = mLogoRaster ? mLogoRaster->GetSizeX() : 0;
+    const int rasterSizeY = mLogoRaster ? mLogoRaster->GetSizeY() : 0;
+
+    mLogoX = (virtualSizeX - logoSizeX) / 2;
+    mLogoY = LOGO_TOP;
+    mRasterX = (virtualSizeX - rasterSizeX) / 2;
+    mRasterY = mLogoY + logoSizeY / 2 - rasterSizeY / 2;
+
+    float angle = (float)(mRasterPhase * 2 * 3.1415927 / RASTER_PHASE_MAX);
+    float swing = (float)std::sin(angle);
+    mRasterY = (int)((logoSizeY / 2 + RASTER_SWING_EXTRA) * swing + mRasterY);
+
+    // A quarter and three quarters through the cycle the bar is at its lowest and highest point:
+    // there it changes sides, so it seems to circle around the logo.
+    if (mRasterPhase == RASTER_PHASE_MAX / 4 || mRasterPhase == RASTER_PHASE_MAX * 3 / 4)
+        mRasterInFront = !mRasterInFront;
+    mRasterPhase = mRasterPhase < RASTER_PHASE_MAX ? mRasterPhase + 1 : 0;
+}
+
+void CracktroAppState::Draw()
+{
+    CopyWholeImage(mBackground, mCanvas, 0, 0);
+    DrawLogoAndRaster();
+    mScrolly->Draw(mCanvas);
+    DrawReflection();
+    // Nothing is read or written between these two: this only uploads the composed pixels.
+    mCanvas->Lock();
+    mCanvas->Unlock();
+    mCanvas->Draw(0, 0, 1.0f, 1.0f, 1.0f, 1.0f, false);
+}
+
+void CracktroAppState::DrawLogoAndRaster()
+{
+    if (mRasterInFront)
+    {
+        CopyWholeImage(mLogo, mCanvas, mLogoX, mLogoY);
+        DrawLogoOutline();
+        CopyWholeImage(mLogoRaster, mCanvas, mRasterX, mRasterY);
+    }
+    else
+    {
+        CopyWholeImage(mLogoRaster, mCanvas, mRasterX, mRasterY);
+        CopyWholeImage(mLogo, mCanvas, mLogoX, mLogoY);
+        DrawLogoOutline();
+    }
+}
+
+// Stamps the outline shape three times, from 4 pixels down and right (hue furthest ahead) to
+// exactly on the logo, so the logo looks extruded in three cycling colours.
+void CracktroAppState::DrawLogoOutline()
+{
+    if (!mLogoWhite || !mLogoTinted)
+        return;
+    CopyWholeImage(mLogoWhite, mLogoTinted, 0, 0);
+    for (int stamp = 0; stamp < OUTLINE_STAMPS; stamp++)
+    {
+        int hue = GetOutlineHue(mFrameCount, OUTLINE_STAMP_LEAD[stamp]);
+        float r, g, b;
+        HlsToRgb((float)hue, OUTLINE_LIGHTNESS, OUTLINE_SATURATION, r, g, b);
+        mLogoTinted->Lock();
+        mLogoTinted->Colorize((unsigned char)(r * 255), (unsigned char)(g * 255), (unsigned char)(b * 255));
+        mLogoTinted->Unlock();
+        int offset = OUTLINE_STAMP_OFFSET[stamp];
+        CopyWholeImage(mLogoTinted, mCanvas, mLogoX + offset, mLogoY + offset);
+    }
+}
+
+// The bottom fifth shows the canvas above it upside down, squeezed, and rippled sideways by a
+// wave that moves with time, like a reflection in water.
+void CracktroAppState::DrawReflection()
+{
+    const int sizeX = mCanvas->GetSizeX();
+    const int sizeY = mCanvas->GetSizeY();
+    const int rows = sizeY / REFLECTION_DIVISOR;
+    const int top = sizeY - rows;
+    const float step = (float)top / (float)rows;
+
+    for (int i = 0; i < rows; i++)
+    {
+        float ripple = (float)std::sin((float)((6 * i + mFrameCount) / 10.0));
+        float sway = (float)std::sin((float)(mFrameCount / 20.0));
+        int shift = (int)(4.0 * ripple + 3.0 * sway);
+        int sourceRow = (int)((float)(top - 1) - (float)i * step);
+        int destRow = top + i;
+        for (int x = 0; x < sizeX; x++)
+        {
+            // Reads beside the canvas give transparent pixels, which are then not drawn.
+            unsigned char r, g, b, a;
+            mCanvas->GetPixel(x + shift, sourceRow, r, g, b, a);
+            mCanvas->SetPixel(x, destRow, r, g, b, a);
+        }
+    }
+}
