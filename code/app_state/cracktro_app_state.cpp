@@ -162,7 +162,10 @@ void CracktroAppState::UpdateLogo()
 
 void CracktroAppState::Draw()
 {
-    CopyWholeImage(mBackground, mCanvas, 0, 0);
+    if (mBackground)
+        CopyWholeImage(mBackground, mCanvas, 0, 0);
+    else
+        ClearCanvas();
     DrawLogoAndRaster();
     mScrolly->Draw(mCanvas);
     DrawReflection();
@@ -170,6 +173,14 @@ void CracktroAppState::Draw()
     mCanvas->Lock();
     mCanvas->Unlock();
     mCanvas->Draw(0, 0, 1.0f, 1.0f, 1.0f, 1.0f, false);
+}
+
+// Without a background nothing would cover the last frame, and the moving parts would smear.
+void CracktroAppState::ClearCanvas()
+{
+    for (int y = 0; y < mCanvas->GetSizeY(); y++)
+        for (int x = 0; x < mCanvas->GetSizeX(); x++)
+            mCanvas->SetPixel(x, y, 0, 0, 0, 0);
 }
 
 void CracktroAppState::DrawLogoAndRaster()
@@ -192,7 +203,8 @@ void CracktroAppState::DrawLogoAndRaster()
 // exactly on the logo, so the logo looks extruded in three cycling colours.
 void CracktroAppState::DrawLogoOutline()
 {
-    if (!mLogoWhite || !mLogoTinted)
+    // The outline belongs to the logo: without the logo it would hang in the air on its own.
+    if (!mLogo || !mLogoWhite || !mLogoTinted)
         return;
     CopyWholeImage(mLogoWhite, mLogoTinted, 0, 0);
     for (int stamp = 0; stamp < OUTLINE_STAMPS; stamp++)

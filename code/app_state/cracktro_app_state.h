@@ -54,6 +54,7 @@ private:
     void LeaveForLevelSelection();
     void SwitchLogo();
     void UpdateLogo();
+    void ClearCanvas();
     void DrawLogoAndRaster();
     void DrawLogoOutline();
     void DrawReflection();
