@@ -149,19 +149,18 @@ void LevelTest::SetUp()
     AudioSys::Create();
     AudioSys::SetSoundListener(CountSound);
     sSounds.clear();
-    // The fonts are the game's own, read from the build's data folder before moving away from it.
-    FontManager::Create();
     WriteContent();
     mWorkingDirectory = new ScopedWorkingDirectory(mDir.GetPath());
+    FontManager::Create();
 }
 
 void LevelTest::TearDown()
 {
     delete mGame;
     mGame = nullptr;
+    FontManager::Destroy();
     delete mWorkingDirectory;
     mWorkingDirectory = nullptr;
-    FontManager::Destroy();
     AudioSys::SetSoundListener(nullptr);
     AudioSys::Destroy();
     TypedWordBuffer::Destroy();
@@ -169,8 +168,34 @@ void LevelTest::TearDown()
     GlTest::TearDown();
 }
 
+// Both font styles get the same block font: every printable character is a solid white 7 x 8
+// block followed by the one-pixel gap, the space is blank, so a text covers 8 pixels per
+// character and its glyphs can be found in a read-back.
+void LevelTest::WriteFonts()
+{
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 16; x++)
+            for (int i = 0; i < 4; i++)
+                rgba.push_back(x < 7 ? 255 : 0);
+    mDir.WriteFile("data/fonts/blocks.png", "");
+    WritePng(mDir.Join("data/fonts/blocks.png"), 16, 8, rgba);
+    std::ostringstream font;
+    font << "<font image=\"blocks.png\" height=\"8\">\n";
+    for (int c = 33; c < 127; c++)
+    {
+        if (c == '"' || c == '&' || c == '<')
+            continue;
+        font << "<letter char=\"" << (char)c << "\" x=\"0\" y=\"0\" sizeX=\"7\" sizeY=\"8\"/>\n";
+    }
+    font << "<letter char=\" \" x=\"8\" y=\"0\" sizeX=\"7\" sizeY=\"8\"/>\n</font>\n";
+    mDir.WriteFile("data/fonts/8x8.fnt", font.str());
+    mDir.WriteFile("data/fonts/5x5.fnt", font.str());
+}
+
 void LevelTest::WriteContent()
 {
+    WriteFonts();
     mDir.WriteFile("data/tileset.xml", ReadFileText(FixturePath("levels/game/tileset.xml")));
     for (const TileColourEntry& entry : TILE_COLOURS)
     {

@@ -26,9 +26,10 @@ typedef std::map<char, std::pair<std::string, std::string> > LevelLegend;
 const LevelLegend& DefaultLegend();
 
 // Sets up what a running level needs (render system and window, keyboard, typed words, audio,
-// fonts read from the build's data folder) and then works in a temporary folder that holds the
-// fixture tile set, one plainly coloured picture per tile and one-frame animations for every
-// sprite folder. Every sound the level asks for is counted.
+// fonts) and works in a temporary folder that holds the fixture tile set, one plainly coloured
+// picture per tile, one-frame animations for every sprite folder and a block font (every
+// printable character a white 7 x 8 block, the space blank, 8 pixels per character). Every
+// sound the level asks for is counted.
 class LevelTest : public GlTest
 {
 protected:
@@ -62,5 +63,6 @@ protected:
 
 private:
     void WriteContent();
+    void WriteFonts();
     ScopedWorkingDirectory* mWorkingDirectory = nullptr;
 };
