@@ -204,4 +204,44 @@ TEST(TileSetAddTest, AddTileRefusesBadLayersAndDuplicates)
     EXPECT_EQ(0, tileSet.GetTileCount(2));
 }
 
+TEST_F(TileSetTest, ShippedTileSetHasEveryTileTheLevelCodeNames)
+{
+    // The level code looks these ids up by name; each needs its picture, 8 x 8 like every tile.
+    const struct { int layer; const char* id; } NAMED[] = {
+        { 0, "empty" }, { 0, "white_wall" },
+        { 1, "empty" }, { 1, "fake" }, { 1, "start" }, { 1, "slime_left" }, { 1, "slime_right" }, { 1, "bullet" },
+        { 1, "eightball" }, { 1, "knight" }, { 1, "mask" }, { 1, "push_block" }, { 1, "lightning_block" },
+        { 1, "spell_fireball" }, { 1, "spell_stop" }, { 1, "event_trigger_green" }, { 1, "event_trigger_cyan" },
+        { 1, "event_trigger_orange" }, { 1, "event_add_green" }, { 1, "event_add_cyan" }, { 1, "event_add_orange" },
+        { 1, "event_remove_green" }, { 1, "event_remove_cyan" }, { 1, "event_remove_orange" },
+    };
+    std::unique_ptr<TileSet> tileSet(TileSet::Create("data/tileset.xml"));
+    ASSERT_TRUE(tileSet);
+    EXPECT_EQ(2, tileSet->GetLayerCount());
+    for (const auto& n : NAMED)
+        EXPECT_TRUE(tileSet->FindTile(n.layer, n.id)) << n.layer << " " << n.id;
+    // A level that cannot be read is filled with each layer's first tile: it must be "empty".
+    for (int layer : { LAYER_TILES, LAYER_MARKERS })
+        EXPECT_EQ("empty", tileSet->GetTileByIndex(layer, 0)->id) << layer;
+    EXPECT_EQ(COLLISION_WALL, tileSet->FindTile(0, "white_wall")->collision);
+
+    bool classUsed[COLLISION_COUNT] = {};
+    for (int layer = 0; layer < tileSet->GetLayerCount(); layer++)
+    {
+        for (int i = 0; i < tileSet->GetTileCount(layer); i++)
+        {
+            const TileDef* tile = tileSet->GetTileByIndex(layer, i);
+            ASSERT_TRUE(tile->image) << tile->id;
+            EXPECT_EQ(8, tile->image->GetSizeX()) << tile->id;
+            EXPECT_EQ(8, tile->image->GetSizeY()) << tile->id;
+            if (layer == LAYER_TILES)
+                classUsed[tile->collision] = true;
+            else
+                EXPECT_EQ(COLLISION_EMPTY, tile->collision) << tile->id;  // markers never collide
+        }
+    }
+    for (int c = 0; c < COLLISION_COUNT; c++)
+        EXPECT_TRUE(classUsed[c]) << "no drawn tile of class " << TileCollisionName((TileCollision)c);
+}
+
 }  // namespace
