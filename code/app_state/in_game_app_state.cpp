@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 
+#include "app_state/app_state_manager.h"
+#include "app_state/choose_level_app_state.h"
+#include "app_state/level_complete_app_state.h"
 #include "audio/audio_sys.h"
 #include "game/game.h"
 #include "rendering/font.h"
@@ -49,14 +52,18 @@ void InGameAppState::Update()
 
 void InGameAppState::LeaveToLevelSelection()
 {
-    // The level selection screen is queued here with the savegame and this level selected in
-    // the level row; until it exists the level simply stays on screen.
+    // The level is not recorded; it is deleted with this state right after this update.
+    ChooseLevelAppState* chooseLevel = new ChooseLevelAppState(mSavegame);
+    chooseLevel->SetSelection(ROW_LEVEL, mQuestId, mLevelIndex);
+    AppStateManager::Get()->SetNextState(chooseLevel);
+    mSavegame = nullptr;
 }
 
 void InGameAppState::LeaveToLevelComplete()
 {
-    // The level complete screen is queued here and takes the savegame and the finished level;
-    // until it exists the finished level stays on screen, no longer updated.
+    AppStateManager::Get()->SetNextState(new LevelCompleteAppState(mSavegame, mGame, mQuestId, mLevelIndex));
+    mSavegame = nullptr;
+    mGame = nullptr;
 }
 
 void InGameAppState::AdvanceBanner()

@@ -1,0 +1,246 @@
+// choose_level_app_state.cpp -- the level selection screen
+#include "app_state/choose_level_app_state.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "app_state/app_state_manager.h"
+#include "app_state/in_game_app_state.h"
+#include "game/game.h"
+#include "game/quest.h"
+#include "game/quest_list.h"
+#include "game/savegame.h"
+#include "rendering/font.h"
+#include "rendering/font_manager.h"
+#include "rendering/render_sys.h"
+#include "utils/assert.h"
+#include "utils/keyboard.h"
+
+static const float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+static const float DARKEN_OPACITY = 0.6f;
+static const int COLOR_HUE_STEP = 11;  // degrees per drawn frame
+static const float COLOR_LIGHTNESS = 0.75f;
+static const float COLOR_SATURATION = 1.0f;
+
+int ChooseLevelAppState::sColorCounter = 0;
+
+ChooseLevelAppState::ChooseLevelAppState(Savegame* savegame)
+    : mSavegame(savegame), mQuestList(nullptr), mQuestIndex(0), mLevelIndex(0), mFocusRow(ROW_QUEST),
+      mPreviewGame(nullptr)
+{
+    if (!mSavegame)
+    {
+        mSavegame = Savegame::LoadOrCreate();
+        ASSERT(mSavegame);
+    }
+    mQuestList = new QuestList();
+    SelectQuest(0);
+}
+
+ChooseLevelAppState::~ChooseLevelAppState()
+{
+    delete mPreviewGame;
+    delete mQuestList;
+}
+
+void ChooseLevelAppState::SetSelection(int row, const std::string& questId, int levelIndex)
+{
+    mFocusRow = row;
+    for (int q = 0; q < mQuestList->GetQuestCount(); q++)
+    {
+        if (mQuestList->GetQuest(q)->GetId() != questId)
+            continue;
+        SelectQuest(q);
+        if (levelIndex != -1)
+            SelectLevel(levelIndex);
+        return;
+    }
+}
+
+const Quest* ChooseLevelAppState::GetSelectedQuest() const
+{
+    return mQuestList->GetQuest(mQuestIndex);
+}
+
+int ChooseLevelAppState::GetCompletedLevelsCount() const
+{
+    const Quest* quest = GetSelectedQuest();
+    if (!quest || !mSavegame)
+        return 0;
+    return mSavegame->GetQuestProgress(quest->GetId())->GetCompletedLevelsCount();
+}
+
+// Opens the quest on its first level not yet completed, or on its last when all are done.
+void ChooseLevelAppState::SelectQuest(int questIndex)
+{
+    if (questIndex < 0 || questIndex >= mQuestList->GetQuestCount())
+        return;
+    mQuestIndex = questIndex;
+    const int levelCount = GetSelectedQuest()->GetLevelCount();
+    const int levelIndex = std::min(GetCompletedLevelsCount(), levelCount - 1);
+    mLevelIndex = levelIndex;
+    SelectLevel(levelIndex);
+}
+
+// The preview is the level that will be played, so every selection builds it afresh.
+void ChooseLevelAppState::SelectLevel(int levelIndex)
+{
+    delete mPreviewGame;
+    mPreviewGame = nullptr;
+    const Quest* quest = GetSelectedQuest();
+    const QuestLevel* level = quest ? quest->GetLevel(levelIndex) : nullptr;
+    if (!level)
+        return;
+    mPreviewGame = Game::Create(level->GetFileName());
+    mLevelIndex = levelIndex;
+}
+
+// Goes one level on, but never past the first level not yet completed.
+void ChooseLevelAppState::NextLevel()
+{
+    const Quest* quest = GetSelectedQuest();
+    if (!quest)
+        return;
+    if (mLevelIndex < quest->GetLevelCount() - 1 && mLevelIndex < GetCompletedLevelsCount())
+    {
+        mLevelIndex++;
+        SelectLevel(mLevelIndex);
+    }
+}
+
+void ChooseLevelAppState::PreviousLevel()
+{
+    if (mLevelIndex > 0)
+        SelectLevel(mLevelIndex - 1);
+}
+
+// Hands the preview and the savegame to the playing screen; without a preview there is nothing
+// to play.
+void ChooseLevelAppState::StartLevel()
+{
+    if (!mPreviewGame)
+        return;
+    const Quest* quest = GetSelectedQuest();
+    AppStateManager::Get()->SetNextState(new InGameAppState(mSavegame, mPreviewGame, quest->GetId(), mLevelIndex,
+                                                            quest->GetLevel(mLevelIndex)->GetTitle()));
+    mSavegame = nullptr;
+    mPreviewGame = nullptr;
+}
+
+void ChooseLevelAppState::Update()
+{
+    const Keyboard* keyboard = Keyboard::Get();
+    if (keyboard->IsKeyPressed(SDLK_LEFT))
+    {
+        if (mFocusRow == ROW_QUEST)
+        {
+            if (mQuestIndex > 0)
+                SelectQuest(mQuestIndex - 1);
+        }
+        else
+            PreviousLevel();
+    }
+    if (keyboard->IsKeyPressed(SDLK_RIGHT))
+    {
+        if (mFocusRow == ROW_QUEST)
+        {
+            if (mQuestIndex < mQuestList->GetQuestCount() - 1)
+                SelectQuest(mQuestIndex + 1);
+        }
+        else
+            NextLevel();
+    }
+    if (mFocusRow == ROW_LEVEL)
+    {
+        if (keyboard->IsKeyPressed(SDLK_PAGEUP))
+            for (int i = 0; i < PAGE_STEP; i++)
+                PreviousLevel();
+        if (keyboard->IsKeyPressed(SDLK_PAGEDOWN))
+            for (int i = 0; i < PAGE_STEP; i++)
+                NextLevel();
+    }
+    // Down is tested last, so it wins when both are pressed.
+    if (keyboard->IsKeyPressed(SDLK_UP))
+        mFocusRow = ROW_QUEST;
+    if (keyboard->IsKeyPressed(SDLK_DOWN))
+        mFocusRow = ROW_LEVEL;
+    if (keyboard->IsKeyPressed(SDLK_SPACE) || keyboard->IsKeyPressed(SDLK_r))
+        StartLevel();
+}
+
+std::string ChooseLevelAppState::GetLevelCounterText() const
+{
+    const Quest* quest = GetSelectedQuest();
+    if (!quest)
+        return std::string();
+    const int number = mLevelIndex + 1;
+    // The leading space keeps the numbers of a quest of up to 99 levels in one column.
+    return std::string(number < 10 ? " " : "") + std::to_string(number) + " of " +
+           std::to_string(quest->GetLevelCount());
+}
+
+std::string ChooseLevelAppState::GetResultText() const
+{
+    const Quest* quest = GetSelectedQuest();
+    if (!quest)
+        return std::string();
+    // A quest without levels selects index -1, which has no record even with nothing completed.
+    const LevelProgress* progress = nullptr;
+    if (mSavegame && GetCompletedLevelsCount() > mLevelIndex)
+        progress = mSavegame->GetQuestProgress(quest->GetId())->GetLevelProgress(mLevelIndex);
+    if (!progress)
+        return "not yet completed";
+    return LevelResultName(static_cast<LevelResult>(progress->GetProgress()));
+}
+
+bool ChooseLevelAppState::ShowsThiefBadge() const
+{
+    const Quest* quest = GetSelectedQuest();
+    if (!quest || !mSavegame)
+        return false;
+    const LevelProgress* progress = mSavegame->GetQuestProgress(quest->GetId())->GetLevelProgress(mLevelIndex);
+    return progress && progress->HasThiefBadge();
+}
+
+void ChooseLevelAppState::DrawCentred(const std::string& text, bool large, int y, const float* colour) const
+{
+    const Font* font = large ? FontManager::Get()->GetLargeFont() : FontManager::Get()->GetFont(FONT_STYLE_5X5);
+    const int x = (RenderSys::Get()->GetVirtualSizeX() - font->GetTextWidth(text)) / 2;
+    font->Draw(text, x, y, colour[0], colour[1], colour[2], 1.0f);
+}
+
+void ChooseLevelAppState::Draw()
+{
+    RenderSys* render = RenderSys::Get();
+    const int lineHeight = FontManager::Get()->GetLargeFont()->GetHeight();
+    const int lineCount = render->GetVirtualSizeY() / lineHeight;
+
+    if (mPreviewGame)
+        mPreviewGame->DrawPreview();
+    render->FillScreen(0.0f, 0.0f, 0.0f, DARKEN_OPACITY);
+
+    sColorCounter++;
+    float cycling[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    HlsToRgb((float)((sColorCounter * COLOR_HUE_STEP) % 360), COLOR_LIGHTNESS, COLOR_SATURATION, cycling[0],
+             cycling[1], cycling[2]);
+    const float* questColour = mFocusRow == ROW_QUEST ? cycling : WHITE;
+    const float* levelColour = mFocusRow == ROW_LEVEL ? cycling : WHITE;
+
+    const Quest* quest = GetSelectedQuest();
+    DrawCentred("select a quest", true, 1 * lineHeight, questColour);
+    if (quest)
+        DrawCentred(quest->GetTitle(), true, 2 * lineHeight, questColour);
+    DrawCentred("select a level", true, 6 * lineHeight, levelColour);
+    if (quest)
+    {
+        DrawCentred(GetLevelCounterText(), true, 7 * lineHeight, levelColour);
+        DrawCentred(GetResultText(), false, 11 * lineHeight, WHITE);
+        if (ShowsThiefBadge())
+            DrawCentred("thief badge!", false, 12 * lineHeight, WHITE);
+        const QuestLevel* level = quest->GetLevel(mLevelIndex);
+        if (level)
+            DrawCentred(level->GetTitle(), true, 9 * lineHeight, WHITE);
+    }
+    DrawCentred("press spacebar to play", true, (lineCount - 1) * lineHeight, WHITE);
+}

@@ -1,0 +1,133 @@
+// level_complete_app_state.cpp -- grading, saving, and the way on after a finished level
+#include "app_state/level_complete_app_state.h"
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "app_state/app_state_manager.h"
+#include "app_state/choose_level_app_state.h"
+#include "app_state/in_game_app_state.h"
+#include "game/quest.h"
+#include "game/quest_list.h"
+#include "game/savegame.h"
+#include "rendering/font.h"
+#include "rendering/font_manager.h"
+#include "rendering/render_sys.h"
+#include "utils/assert.h"
+#include "utils/keyboard.h"
+
+static const float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+static const float DARKEN_OPACITY = 0.6f;
+static const int COLOR_HUE_STEP = 11;  // degrees per drawn frame
+static const float COLOR_LIGHTNESS = 0.75f;
+static const float COLOR_SATURATION = 1.0f;
+
+int LevelCompleteAppState::sColorCounter = 0;
+
+LevelCompleteAppState::LevelCompleteAppState(Savegame* savegame, Game* game, const std::string& questId,
+                                             int levelIndex)
+    : mSavegame(savegame), mGame(game), mQuestId(questId), mLevelIndex(levelIndex), mResult(RESULT_COMPLETE),
+      mShowThiefBadge(false)
+{
+    GradeAndSave();
+}
+
+LevelCompleteAppState::~LevelCompleteAppState()
+{
+    delete mGame;
+}
+
+// Done once, here, so the result is on disk whatever the player does next.
+void LevelCompleteAppState::GradeAndSave()
+{
+    QuestProgress* questProgress = mSavegame->GetQuestProgress(mQuestId);
+    // Only the first level not yet completed opens a new one; replaying an earlier level does not.
+    if (questProgress->GetCompletedLevelsCount() == mLevelIndex)
+        questProgress->IncrementCompletedLevelsCount();
+    LevelProgress* levelProgress = questProgress->GetLevelProgress(mLevelIndex);
+
+    const bool allTreasures = mGame->AllTreasuresCollected();
+    const bool perfect = allTreasures && mGame->IsPerfect();
+    const bool thiefBadge = allTreasures && mGame->HasUntakenKey();
+    const LevelResult result = perfect ? RESULT_PERFECT : allTreasures ? RESULT_ALL_TREASURES : RESULT_COMPLETE;
+
+    // The record keeps the best run: a badge once earned stays, a grade never goes down.
+    if (levelProgress)
+    {
+        if (thiefBadge)
+            levelProgress->SetThiefBadge(true);
+        if (result > levelProgress->GetProgress())
+            levelProgress->SetProgress(result);
+    }
+    mResult = result;
+    mShowThiefBadge = thiefBadge;
+
+    const bool saveOk = mSavegame->Save();
+    ASSERT(saveOk);
+}
+
+void LevelCompleteAppState::Update()
+{
+    if (!Keyboard::Get()->IsKeyPressed(SDLK_SPACE))
+        return;
+    // The quests are read again: the next level is whatever the quest file names now.
+    std::unique_ptr<QuestList> questList(new QuestList());
+    const Quest* quest = questList->FindQuest(mQuestId);
+    if (!quest)
+        return;
+    if (mLevelIndex < quest->GetLevelCount() - 1)
+    {
+        const QuestLevel* next = quest->GetLevel(mLevelIndex + 1);
+        if (!next)
+            return;
+        // The playing screen needs a level; when none can be built this screen stays.
+        Game* game = Game::Create(next->GetFileName());
+        if (!game)
+            return;
+        AppStateManager::Get()->SetNextState(
+            new InGameAppState(mSavegame, game, mQuestId, mLevelIndex + 1, next->GetTitle()));
+    }
+    else
+    {
+        ChooseLevelAppState* chooseLevel = new ChooseLevelAppState(mSavegame);
+        chooseLevel->SetSelection(ROW_LEVEL, mQuestId, -1);
+        AppStateManager::Get()->SetNextState(chooseLevel);
+    }
+    mSavegame = nullptr;
+}
+
+void LevelCompleteAppState::DrawCentred(const std::string& text, bool large, int y, const float* colour) const
+{
+    const Font* font = large ? FontManager::Get()->GetLargeFont() : FontManager::Get()->GetFont(FONT_STYLE_5X5);
+    const int x = (RenderSys::Get()->GetVirtualSizeX() - font->GetTextWidth(text)) / 2;
+    font->Draw(text, x, y, colour[0], colour[1], colour[2], 1.0f);
+}
+
+void LevelCompleteAppState::Draw()
+{
+    RenderSys* render = RenderSys::Get();
+    const int lineHeight = FontManager::Get()->GetLargeFont()->GetHeight();
+    const int smallHeight = FontManager::Get()->GetFont(FONT_STYLE_5X5)->GetHeight();
+    const int lineCount = render->GetVirtualSizeY() / lineHeight;
+    const int middle = (lineCount - 4) / 2;
+    // Centres a small-font line within a large-font line.
+    const int smallOffset = lineHeight / 2 - smallHeight / 2;
+
+    mGame->Draw();
+    render->FillScreen(0.0f, 0.0f, 0.0f, DARKEN_OPACITY);
+
+    sColorCounter++;
+    float cycling[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    HlsToRgb((float)((sColorCounter * COLOR_HUE_STEP) % 360), COLOR_LIGHTNESS, COLOR_SATURATION, cycling[0],
+             cycling[1], cycling[2]);
+
+    DrawCentred("level complete", true, (middle - 1) * lineHeight, cycling);
+    DrawCentred(mResult > RESULT_COMPLETE ? "thou art truly tavrin" : "try collecting all treasures", true,
+                middle * lineHeight, cycling);
+    if (mResult != RESULT_COMPLETE)
+        DrawCentred(LevelResultName(mResult), false, (middle + 2) * lineHeight + smallOffset, WHITE);
+    if (mShowThiefBadge)
+        DrawCentred("thief badge!", false, (middle + 3) * lineHeight + smallOffset, WHITE);
+    DrawCentred("press spacebar", true, (lineCount - 1) * lineHeight, WHITE);
+}

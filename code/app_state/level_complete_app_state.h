@@ -1,0 +1,47 @@
+// level_complete_app_state.h -- the screen after a finished level: grades the run, saves, leads on to the next level
+#pragma once
+
+#include <string>
+
+#include "app_state/app_state.h"
+#include "game/game.h"
+
+class Savegame;
+
+// Grades the run and writes the save file as it is built, so the progress is on disk before the
+// screen is first drawn; then shows the grade over the frozen level until Space goes on to the
+// quest's next level, or back to the level selection after its last one.
+class LevelCompleteAppState : public AppState
+{
+public:
+    // Takes ownership of the finished level; the savegame is handed on to the next screen.
+    LevelCompleteAppState(Savegame* savegame, Game* game, const std::string& questId, int levelIndex);
+    virtual ~LevelCompleteAppState();  // deletes the finished level
+
+    // Space starts the next level of the quest, or opens the level selection after the last one.
+    // When the quest or its next level cannot be found or built, the screen stays.
+    virtual void Update();
+    // The frozen level, darkened, with the grade of this run.
+    virtual void Draw();
+
+    LevelResult GetResult() const { return mResult; }  // this run's grade
+    bool ShowsThiefBadge() const { return mShowThiefBadge; }
+    Game* GetGame() const { return mGame; }
+    Savegame* GetSavegame() const { return mSavegame; }
+
+    // Updates of this screen's cycling text colour so far, over every instance of the screen.
+    static int GetColorCounter() { return sColorCounter; }
+
+private:
+    void GradeAndSave();
+    void DrawCentred(const std::string& text, bool large, int y, const float* colour) const;
+
+    Savegame* mSavegame;  // not owned
+    Game* mGame;          // owned
+    std::string mQuestId;
+    int mLevelIndex;
+    LevelResult mResult;
+    bool mShowThiefBadge;
+
+    static int sColorCounter;  // its own, not the level selection's; continues across instances
+};
