@@ -59,7 +59,7 @@ protected:
     TempDir elsewhere;
     PrivateXServer server;
     ChildProcess game;
-    Window window = 0;
+    XWindowId window = 0;
 };
 
 TEST_F(GameSession, ShowsItsWindowWithBorderBandsAroundTheGameArea)
@@ -104,7 +104,7 @@ TEST_P(AltF4, QuitsWithCodeZeroWhileEitherAltIsHeldButNotOnF4Alone)
     HoldKeys({"F4"});
     SleepMs(300);
     ASSERT_TRUE(game.IsRunning()) << "F4 without Alt ended the game";
-    HoldKeys({GetParam(), "F4"});
+    HoldKeys({KeycodeOf(server.GetDisplay(), GetParam()), "F4"});
     EXPECT_EQ(0, game.WaitForExit(10000));
 }
 

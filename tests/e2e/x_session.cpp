@@ -1,6 +1,8 @@
 // x_session.cpp -- the processes and X requests behind the end-to-end tests
 #include "e2e/x_session.h"
 
+#include <X11/Xlib.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -69,6 +72,7 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     if (mPid < 0)
         return false;
     if (mPid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0)
             _exit(126);
         execve(program.c_str(), argv.data(), envp.data());
@@ -111,6 +115,7 @@ PrivateXServer::PrivateXServer()
         return;
     mPid = fork();
     if (mPid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
         int devnull = open("/dev/null", O_WRONLY);
         if (devnull >= 0) {
@@ -247,6 +252,13 @@ void SendCloseRequest(Display* display, Window window)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
+}
+
+std::string KeycodeOf(Display* display, const std::string& keysymName)
+{
+    KeySym sym = XStringToKeysym(keysymName.c_str());
+    int code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+    return code ? std::to_string(code) : keysymName;
 }
 
 bool RunXdotool(const std::string& displayName, const std::vector<std::string>& args)

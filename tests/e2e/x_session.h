@@ -1,11 +1,13 @@
 // x_session.h -- a private X server, child processes and a few Xlib looks at a window, for end-to-end tests
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+// Xlib's own types, without its macros (None, Bool, Status) that collide with the test framework.
+typedef struct _XDisplay Display;
+typedef unsigned long XWindowId;
 
 // A child process started with fork/exec; killed on destruction if it is still running.
 class ChildProcess
@@ -55,16 +57,20 @@ struct Rgb
 };
 
 // A viewable top-level window whose WM_NAME is name; 0 when none appears within timeoutMs.
-Window WaitForWindow(Display* display, const std::string& name, int timeoutMs);
+XWindowId WaitForWindow(Display* display, const std::string& name, int timeoutMs);
 
 // The window's size in pixels.
-void GetWindowSize(Display* display, Window window, int& width, int& height);
+void GetWindowSize(Display* display, XWindowId window, int& width, int& height);
 
 // The window's current picture as colours, row by row (width x height); empty on failure.
-std::vector<Rgb> ReadWindow(Display* display, Window window, int& width, int& height);
+std::vector<Rgb> ReadWindow(Display* display, XWindowId window, int& width, int& height);
 
 // Asks the window to close the way a window manager does (WM_DELETE_WINDOW client message).
-void SendCloseRequest(Display* display, Window window);
+void SendCloseRequest(Display* display, XWindowId window);
+
+// The keycode (as text, which xdotool takes as a keycode) of a keysym such as "Alt_R". Sending by
+// keycode presses only that key: by name xdotool adds the modifiers it thinks the keysym needs.
+std::string KeycodeOf(Display* display, const std::string& keysymName);
 
 // Runs xdotool on the display with args; true when it exited with 0 within a few seconds.
 bool RunXdotool(const std::string& displayName, const std::vector<std::string>& args);
