@@ -42,7 +42,9 @@ void Keyboard::UpdateFromTable(const Uint8* keys, int count)
         count = 0;
     if (count > KEY_TABLE_SIZE)
         count = KEY_TABLE_SIZE;
-    std::memcpy(mCurrentKeys, keys ? keys : mCurrentKeys, count);
+    if (count > 0)
+        std::memcpy(mCurrentKeys, keys, count);
+    // The reused table still holds the keys of two frames ago beyond what the new table covers.
     std::memset(mCurrentKeys + count, 0, KEY_TABLE_SIZE - count);
 }
 
