@@ -108,6 +108,10 @@ int ChildProcess::WaitForExit(int timeoutMs)
     return mExitCode;
 }
 
+// Windows come and go while the game starts (SDL makes and drops helper windows), so a window
+// listed a moment ago may be gone by the next request: that error is an answer, not a failure.
+static int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 PrivateXServer::PrivateXServer()
 {
     int fds[2];
@@ -148,6 +152,7 @@ PrivateXServer::PrivateXServer()
     if (number.empty())
         return;
     mName = ":" + number;
+    XSetErrorHandler(IgnoreXError);
     mDisplay = XOpenDisplay(mName.c_str());
 }
 
@@ -205,7 +210,10 @@ Window WaitForWindow(Display* display, const std::string& name, int timeoutMs)
 void GetWindowSize(Display* display, Window window, int& width, int& height)
 {
     XWindowAttributes attributes;
-    XGetWindowAttributes(display, window, &attributes);
+    if (!XGetWindowAttributes(display, window, &attributes)) {
+        width = height = 0;
+        return;
+    }
     width = attributes.width;
     height = attributes.height;
 }
