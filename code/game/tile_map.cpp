@@ -2,6 +2,7 @@
 #include "game/tile_map.h"
 
 #include "game/tile_set.h"
+#include "utils/xml_file.h"
 
 #include <cctype>
 #include <tinyxml.h>
@@ -76,8 +77,8 @@ bool TileMap::LoadFromXml(const std::string& path)
 {
     // TinyXML keeps what it parsed before an error, so a truncated file would otherwise pass as a
     // smaller level: a document with an error counts as one without a root element.
-    TiXmlDocument document(path.c_str());
-    const bool loaded = document.LoadFile();
+    TiXmlDocument document;
+    const bool loaded = LoadXmlFile(document, path);
     const TiXmlElement* root = loaded ? document.RootElement() : nullptr;
     if (!root || root->ValueStr() != "tilemap")
         return false;

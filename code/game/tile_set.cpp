@@ -3,6 +3,7 @@
 
 #include "rendering/image_cache.h"
 #include "rendering/render_sys.h"
+#include "utils/xml_file.h"
 
 #include <tinyxml.h>
 
@@ -80,8 +81,8 @@ bool TileSet::LoadFromXml(const std::string& path)
 {
     // TinyXML keeps what it parsed before an error, so a truncated file would otherwise pass as a
     // shorter tile set: a document with an error counts as one without a root element.
-    TiXmlDocument document(path.c_str());
-    const bool loaded = document.LoadFile();
+    TiXmlDocument document;
+    const bool loaded = LoadXmlFile(document, path);
     const TiXmlElement* root = loaded ? document.RootElement() : nullptr;
     if (!root || root->ValueStr() != "tileset")
         return false;

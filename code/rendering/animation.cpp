@@ -5,6 +5,7 @@
 #include "rendering/render_sys.h"
 #include "utils/assert.h"
 #include "utils/paths.h"
+#include "utils/xml_file.h"
 
 #include <climits>
 #include <cstdlib>
@@ -144,8 +145,8 @@ Animation* AnimationCache::GetAnimation(const std::string& path)
     const std::string rootPath = DirectoryOf(path) + "/";
     // TinyXML keeps what it parsed before an error; a truncated file counts as unreadable like a
     // missing one, and neither is remembered, so a file that is mended or appears later is found.
-    TiXmlDocument document(path.c_str());
-    const bool loaded = document.LoadFile();
+    TiXmlDocument document;
+    const bool loaded = LoadXmlFile(document, path);
     const TiXmlElement* root = loaded ? document.RootElement() : nullptr;
     if (!root)
         return nullptr;

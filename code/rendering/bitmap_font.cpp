@@ -5,6 +5,7 @@
 #include "rendering/image_cache.h"
 #include "rendering/render_sys.h"
 #include "utils/paths.h"
+#include "utils/xml_file.h"
 
 #include <tinyxml.h>
 
@@ -36,7 +37,7 @@ static int IntAttribute(const TiXmlElement* element, const char* name)
 bool BitmapFont::LoadFromXml(const std::string& path)
 {
     TiXmlDocument document;
-    document.LoadFile(path.c_str());
+    LoadXmlFile(document, path);
     const TiXmlElement* root = document.RootElement();
     if (!root)
         return false;
