@@ -184,6 +184,17 @@ TEST_F(GameUpdateTest, ObjectsMadeDuringThePassJoinAfterItAndRemovalsWaitForTheR
     EXPECT_EQ(1, sProbesDeleted);
 }
 
+TEST_F(GameUpdateTest, DestroyingTheLevelDeletesEveryObjectAlsoThoseWaitingToJoin)
+{
+    ASSERT_NE(nullptr, LoadLevel({"P...", "####"}));
+    mGame->AddObject(new Probe(mGame, "joined", 100, 100));
+    Step();
+    mGame->AddObject(new Probe(mGame, "waiting", 100, 100));
+    delete mGame;
+    mGame = nullptr;
+    EXPECT_EQ(2, sProbesDeleted);
+}
+
 TEST_F(GameUpdateTest, GetObjectOutsideTheListIsReportedAndNull)
 {
     ASSERT_NE(nullptr, LoadLevel({"P...", "####"}));
