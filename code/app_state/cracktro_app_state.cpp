@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "app_state/app_state_manager.h"
+#include "app_state/choose_level_app_state.h"
 #include "cracktro/scrolly.h"
 #include "rendering/image.h"
 #include "rendering/image_cache.h"
@@ -105,12 +107,13 @@ bool CracktroAppState::IsLeaveKeyPressed() const
     return keyboard->IsKeyPressed(SDLK_ESCAPE) || keyboard->IsKeyPressed(SDLK_SPACE);
 }
 
-// The one place where the intro hands the program on. The level selection screen is not part of
-// the program yet; once it is, this builds it without a savegame (it opens its own), selects the
-// "test" quest on the level row and queues it with the state manager. Until then the intro keeps
-// running.
+// The one place where the intro hands the program on: the level selection opens its own
+// savegame, and starts on the "test" quest's level row.
 void CracktroAppState::LeaveForLevelSelection()
 {
+    ChooseLevelAppState* chooseLevel = new ChooseLevelAppState(nullptr);
+    chooseLevel->SetSelection(ROW_LEVEL, "test", -1);
+    AppStateManager::Get()->SetNextState(chooseLevel);
 }
 
 void CracktroAppState::SwitchLogo()

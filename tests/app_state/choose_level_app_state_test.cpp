@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app_state/app_state_manager.h"
+#include "app_state/cracktro_app_state.h"
 #include "app_state/in_game_app_state.h"
 #include "app_state/screen_test.h"
 #include "game/game.h"
@@ -417,4 +418,28 @@ TEST_F(ChooseLevelTest, EscapeInPlayReturnsToTheSameLevelOnTheLevelRow)
     // Leaving records nothing.
     EXPECT_EQ(4, savegame->GetQuestProgress("test")->GetCompletedLevelsCount());
     EXPECT_FALSE(fs::exists(SavePath()));
+}
+
+TEST_F(ChooseLevelTest, IntroLeavesForTheTestQuestsLevelRowWithTheSavedProgress)
+{
+    WriteQuest(5);
+    SavegameWithCompleted(3)->Save();
+    for (int key : {SDLK_ESCAPE, SDLK_SPACE})
+    {
+        SCOPED_TRACE(SDL_GetKeyName((SDLKey)key));
+        AppStateManager::Create();
+        std::unique_ptr<CracktroAppState> intro;
+        {
+            // This folder has none of the intro's pictures; the intro reports them and goes on.
+            AssertionRecorder missingPictures;
+            intro.reset(new CracktroAppState());
+        }
+        Press(intro.get(), {key});
+        ChooseLevelAppState* selection = dynamic_cast<ChooseLevelAppState*>(AppStateManager::Get()->GetNextState());
+        ASSERT_TRUE(selection);
+        Adopt(selection->GetSavegame());
+        EXPECT_EQ(ROW_LEVEL, selection->GetFocusRow());
+        EXPECT_EQ(3, selection->GetLevelIndex());
+        EXPECT_EQ(QuestLevelPath(3), PreviewPath(*selection));
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app_state/app_state_manager.h"
 #include "app_state/cracktro_app_state.h"
 #include "cracktro/intro_test_fixture.h"
 #include "cracktro/scrolly.h"
@@ -255,6 +256,8 @@ TEST_F(CracktroAppStateTest, LeaveKeysStopTheUpdateOnlyOnTheFrameTheyGoDown)
     std::unique_ptr<CracktroAppState> intro = MakeIntro();
     for (const Case& c : cases)
     {
+        // A fresh manager takes the level selection each leave key queues.
+        AppStateManager::Create();
         PressKeys({c.previousKey});
         PressKeys({c.key});
         const int frameCount = intro->GetFrameCount();
@@ -266,6 +269,7 @@ TEST_F(CracktroAppStateTest, LeaveKeysStopTheUpdateOnlyOnTheFrameTheyGoDown)
         EXPECT_EQ(phase + step, intro->GetRasterPhase()) << c.name;
         EXPECT_EQ(scroll + step, intro->GetScrolly()->GetScroll()) << c.name;
     }
+    AppStateManager::Destroy();
 }
 
 struct MissingCase
