@@ -8,7 +8,7 @@
 #include "art_source.h"
 #include "diagnostics.h"
 #include "palette.h"
-#include "png_output.h"
+#include "common/png_output.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // png_output.cpp -- libpng into memory, and careful file replacement
-#include "png_output.h"
+#include "common/png_output.h"
 
 #include <png.h>
 

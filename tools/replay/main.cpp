@@ -1,0 +1,236 @@
+// main.cpp -- replay: plays a level (or the whole program) from a script of keys per frame,
+// reports what happened and checks the script's expectations; or records a person's play
+//
+//   replay [options] SCRIPT
+//   replay --record OUT (--level PATH | --program) [--seed N] [options]
+//
+// Exit codes: 0 the expectations hold; 1 some do not (each difference is printed); 2 bad
+// command line or script; 3 the game could not start, or a picture could not be written.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "recorder.h"
+#include "replay_options.h"
+#include "replay_report.h"
+#include "replay_script.h"
+#include "replayer.h"
+#include "utils/paths.h"
+
+namespace
+{
+
+const int EXIT_EXPECTATIONS = 1;
+const int EXIT_USAGE = 2;
+const int EXIT_START = 3;
+
+const char* USAGE =
+    "usage: replay [options] SCRIPT\n"
+    "       replay --record OUT (--level PATH | --program) [--seed N] [options]\n"
+    "options:\n"
+    "  --png-frames LIST  write these frames (numbers joined by commas) as PNG pictures\n"
+    "  --png-every N      write every Nth frame as a PNG picture\n"
+    "  --out DIR          folder for the pictures (default: the current folder)\n"
+    "  --trace FILE       write the player's position, state and hearts after every frame\n"
+    "  --realtime         run at the game's pace, to watch the run in its window\n"
+    "  --sound            let the sounds be heard (replays are silent otherwise)\n"
+    "  --root DIR         the game folder that holds data/ (default: this program's folder)\n"
+    "  --home DIR         keep the save file under DIR (default: a temporary folder, removed after)\n"
+    "  --check            only read the script and report its mistakes\n"
+    "  --quiet            print only what went wrong\n";
+
+struct CommandLine
+{
+    ReplayOptions options;
+    std::string scriptPath;
+    std::string recordPath;
+    std::string levelPath;
+    bool program = false;
+    unsigned seed = ReplayScript::DEFAULT_SEED;
+    bool check = false;
+    bool quiet = false;
+    bool sound = false;
+};
+
+std::string Absolute(const std::string& path)
+{
+    return path.empty() ? path : std::filesystem::absolute(path).lexically_normal().string();
+}
+
+bool ParseNumber(const std::string& text, long long max, long long& value)
+{
+    if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::atoll(text.c_str());
+    return value <= max;
+}
+
+bool ParseFrameList(const std::string& text, std::vector<int>& frames)
+{
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ','))
+    {
+        long long frame = 0;
+        if (!ParseNumber(item, ReplayScript::MAX_TOTAL_FRAMES, frame) || frame < 1)
+            return false;
+        frames.push_back((int)frame);
+    }
+    std::sort(frames.begin(), frames.end());
+    return !frames.empty();
+}
+
+bool ParseCommandLine(int argc, char** argv, CommandLine& line)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        long long number = 0;
+        if (arg == "--check")
+            line.check = true;
+        else if (arg == "--quiet")
+            line.quiet = true;
+        else if (arg == "--realtime")
+            line.options.realtime = true;
+        else if (arg == "--sound")
+            line.sound = true;
+        else if (arg == "--program")
+            line.program = true;
+        else if (!hasValue)
+        {
+            if (arg.rfind("--", 0) == 0 || !line.scriptPath.empty())
+                return false;
+            line.scriptPath = arg;
+        }
+        else if (arg == "--png-frames")
+        {
+            if (!ParseFrameList(argv[++i], line.options.pngFrames))
+                return false;
+        }
+        else if (arg == "--png-every")
+        {
+            if (!ParseNumber(argv[++i], ReplayScript::MAX_TOTAL_FRAMES, number) || number < 1)
+                return false;
+            line.options.pngEvery = (int)number;
+        }
+        else if (arg == "--seed")
+        {
+            if (!ParseNumber(argv[++i], 4294967295LL, number))
+                return false;
+            line.seed = (unsigned)number;
+        }
+        else if (arg == "--out")
+            line.options.outDir = argv[++i];
+        else if (arg == "--trace")
+            line.options.traceFile = argv[++i];
+        else if (arg == "--root")
+            line.options.root = argv[++i];
+        else if (arg == "--home")
+            line.options.home = argv[++i];
+        else if (arg == "--record")
+            line.recordPath = argv[++i];
+        else if (arg == "--level")
+            line.levelPath = argv[++i];
+        else if (arg.rfind("--", 0) == 0 || !line.scriptPath.empty())
+            return false;
+        else
+            line.scriptPath = arg;
+    }
+    if (!line.recordPath.empty())
+        return line.scriptPath.empty() && line.levelPath.empty() == line.program;
+    return !line.scriptPath.empty() && line.levelPath.empty() && !line.program;
+}
+
+// Paths given on the command line are the user's; the run itself works in the game folder.
+void ResolvePaths(CommandLine& line, const char* argv0)
+{
+    line.scriptPath = Absolute(line.scriptPath);
+    line.recordPath = Absolute(line.recordPath);
+    line.options.outDir = Absolute(line.options.outDir);
+    line.options.traceFile = Absolute(line.options.traceFile);
+    line.options.home = Absolute(line.options.home);
+    line.options.root = line.options.root.empty() ? DirectoryOf(GetProgramPath(argv0)) : Absolute(line.options.root);
+}
+
+bool ReadScript(const std::string& path, ReplayScript& script)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        std::fprintf(stderr, "replay: cannot read %s\n", path.c_str());
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (script.Parse(text.str(), path))
+        return true;
+    for (const std::string& error : script.GetErrors())
+        std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+}
+
+int Replay(const CommandLine& line)
+{
+    ReplayScript script;
+    if (!ReadScript(line.scriptPath, script))
+        return EXIT_USAGE;
+    if (line.check)
+        return 0;
+    ReplayReport report;
+    Replayer replayer(line.options);
+    if (!replayer.Run(script, report))
+        return EXIT_START;
+    if (!line.quiet)
+    {
+        std::printf("script: %s (seed %u)\n", line.scriptPath.c_str(), script.GetSeed());
+        PrintReport(report, stdout);
+    }
+    std::vector<std::string> failures = CheckExpectations(report, script.GetExpectations());
+    for (const std::string& failure : failures)
+        std::printf("%s:%s\n", line.scriptPath.c_str(), failure.c_str());
+    if (!line.quiet)
+        std::printf("expectations: %d of %d held\n", int(script.GetExpectations().size() - failures.size()),
+                    int(script.GetExpectations().size()));
+    if (report.picturesFailed)
+        return EXIT_START;
+    return failures.empty() ? 0 : EXIT_EXPECTATIONS;
+}
+
+int Record(const CommandLine& line)
+{
+    ReplayReport report;
+    Recorder recorder(line.options);
+    const ReplayScript::Mode mode = line.program ? ReplayScript::MODE_PROGRAM : ReplayScript::MODE_LEVEL;
+    if (!recorder.Run(mode, line.levelPath, line.seed, line.recordPath, report))
+        return EXIT_START;
+    if (!line.quiet)
+    {
+        std::printf("recorded: %s\n", line.recordPath.c_str());
+        PrintReport(report, stdout);
+    }
+    return report.picturesFailed ? EXIT_START : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    CommandLine line;
+    if (!ParseCommandLine(argc, argv, line))
+    {
+        std::fputs(USAGE, stderr);
+        return EXIT_USAGE;
+    }
+    ResolvePaths(line, argc > 0 ? argv[0] : "");
+    const bool recording = !line.recordPath.empty();
+    // A replay runs far faster than the game; its sounds would only be noise.
+    if (!recording && !line.sound)
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    return recording ? Record(line) : Replay(line);
+}

@@ -1,0 +1,110 @@
+// replay_script.h -- the replay script: which level or the whole program, the seed, the input
+// frame by frame, and what the run is expected to show
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One run of frames with the same input.
+struct ScriptStep
+{
+    enum Kind
+    {
+        HOLD,           // hold keys (none: wait) for frames frames
+        WAIT_COMPLETE   // hold nothing until the level is complete, at most frames frames
+    };
+    Kind kind = HOLD;
+    std::vector<int> keys;  // SDL key symbols held in every frame of the step
+    std::string text;       // characters handed to the typed-word buffer in the step's first frame
+    int frames = 1;
+    int line = 0;           // script line it came from
+};
+
+// What the report must show at the end of the run.
+struct Expectation
+{
+    enum Kind
+    {
+        COMPLETE,  // the level was completed (negated: it was not)
+        THIEF,     // the run earned the thief badge (negated: it did not)
+        GRADE,     // the level complete screen's grade equals value
+        NUMBER     // quantity compared with value
+    };
+    enum Compare { EQUAL, NOT_EQUAL, LESS, LESS_EQUAL, GREATER, GREATER_EQUAL };
+
+    Kind kind = COMPLETE;
+    bool negated = false;
+    std::string quantity;  // NUMBER: "frame", "frames", "treasures-left", "hurts", "deaths", "hearts", "x", "y"
+    Compare compare = EQUAL;
+    long long value = 0;   // GRADE: a LevelResult
+    int line = 0;
+    std::string source;    // the line as written, for messages
+};
+
+class ReplayScript
+{
+public:
+    static const unsigned DEFAULT_SEED = 1;
+    static const int MAX_STEP_FRAMES = 1000000;      // frames of one instruction
+    static const int MAX_REPEAT = 100000;            // passes of one repeat block
+    static const long long MAX_TOTAL_FRAMES = 10000000;  // about 46 hours of play
+    static const int MAX_NESTING = 16;               // repeat blocks inside each other
+    static const int MAX_ERRORS = 50;                // a broken file stops being read after these
+
+    enum Mode { MODE_NONE, MODE_LEVEL, MODE_PROGRAM };
+
+    // Reads a script; false when it has errors, each "<name>:<line>: <message>" in GetErrors.
+    bool Parse(const std::string& text, const std::string& name);
+
+    Mode GetMode() const { return mMode; }
+    const std::string& GetLevelPath() const { return mLevelPath; }  // MODE_LEVEL
+    unsigned GetSeed() const { return mSeed; }
+    const std::vector<ScriptStep>& GetSteps() const { return mSteps; }
+    const std::vector<Expectation>& GetExpectations() const { return mExpectations; }
+    const std::vector<std::string>& GetErrors() const { return mErrors; }
+    // Frames the input lasts when every wait for completion runs out.
+    long long GetMaxFrames() const { return mMaxFrames; }
+
+    // Writes characters as one script word: printable characters as they are, the rest (and the
+    // space, '#' and '\') as \xNN escapes.
+    static std::string EscapeText(const std::string& text);
+
+private:
+    // A repeat block being read: where its steps start and how often it runs.
+    struct OpenBlock
+    {
+        size_t firstStep;
+        int count;
+        int line;
+        long long framesBefore;
+    };
+
+    void ParseLine(const std::string& line);
+    void ParseSetting(const std::vector<std::string>& words);
+    void ParseWait(const std::vector<std::string>& words);
+    void ParseText(const std::vector<std::string>& words, bool oneFramePerCharacter);
+    void ParseRepeat(const std::vector<std::string>& words);
+    void ParseEnd(const std::vector<std::string>& words);
+    void ParseExpect(const std::vector<std::string>& words);
+    void ParseKeys(const std::vector<std::string>& words);
+    void AddStep(ScriptStep step);
+    bool ParseCount(const std::string& word, int max, int& count);
+    bool DecodeText(const std::string& word, std::string& text);
+    void Error(const std::string& message);
+
+    std::string mName;
+    int mLine = 0;
+    std::string mLineText;
+    Mode mMode = MODE_NONE;
+    int mModeLine = 0;
+    std::string mLevelPath;
+    unsigned mSeed = DEFAULT_SEED;
+    int mSeedLine = 0;
+    std::vector<ScriptStep> mSteps;
+    std::vector<Expectation> mExpectations;
+    std::vector<OpenBlock> mBlocks;
+    std::string mPendingText;  // characters waiting for the next frame
+    int mPendingTextLine = 0;
+    long long mMaxFrames = 0;
+    std::vector<std::string> mErrors;
+};

@@ -1,0 +1,22 @@
+// replayer.h -- runs a script: the game brought up, its steps fed frame by frame, the run observed
+#pragma once
+
+#include "replay_options.h"
+#include "replay_report.h"
+#include "replay_script.h"
+
+class Replayer
+{
+public:
+    explicit Replayer(const ReplayOptions& options) : mOptions(options) {}
+
+    // Plays the script's input from its first screen and stops at the end of the input (or when
+    // the window is closed). False when the game could not start; the report holds the run.
+    bool Run(const ReplayScript& script, ReplayReport& report);
+
+private:
+    // Drains the window's events; they never reach the game. True when the window was closed.
+    static bool PollWindowClosed();
+
+    const ReplayOptions& mOptions;
+};

@@ -1,0 +1,38 @@
+// run_observer.h -- watches the running screens after every frame and keeps the report
+#pragma once
+
+#include <cstdio>
+
+#include "replay_report.h"
+
+class AppState;
+class Game;
+
+class RunObserver
+{
+public:
+    // Starts listening to the sounds asked for (hearts lost are counted by their sounds: the
+    // player plays one for every heart it loses and nothing else does).
+    RunObserver();
+    ~RunObserver();
+
+    // After each frame's update. A new playing screen starts a new level record; while a playing
+    // screen is current its level is read, never afterwards (the level may be gone by then).
+    void Observe(int frame);
+    // Sets the frames run and hands the finished report over.
+    const ReplayReport& Finish(int framesRun, bool windowClosed);
+
+    // True once the last level played is complete (until another level starts).
+    bool IsLevelComplete() const;
+    // One line per frame for traces: "<frame> <x> <y> <state> <hearts>", or "<frame> -" when no
+    // player is on screen.
+    void WriteTraceLine(FILE* out, int frame) const;
+
+private:
+    void ReadLevel(Game* game, int frame, LevelRecord& level);
+    void GradeLevel(Game* game, LevelRecord& level);
+
+    ReplayReport mReport;
+    AppState* mLastState;  // compared only, never followed: it may be deleted
+    Game* mGame;           // the current playing screen's level, valid until the next frame
+};
