@@ -15,7 +15,7 @@ bool Recorder::Run(ReplayScript::Mode mode, const std::string& levelPath, unsign
                    ReplayReport& report)
 {
     ReplaySession session;
-    if (!session.Open(mOptions.root, mOptions.home, seed, true))
+    if (!session.Open(mOptions.root, mOptions.home, seed))
         return false;
     if (mode == ReplayScript::MODE_PROGRAM)
         session.QueueProgram();
@@ -86,7 +86,7 @@ void Recorder::AddFrame(const std::vector<int>& keys, const std::string& text)
         ++mRuns.back().frames;
         return;
     }
-    mRuns.push_back(Run{ keys, text, 1 });
+    mRuns.push_back(KeyRun{ keys, text, 1 });
 }
 
 bool Recorder::WriteScript(ReplayScript::Mode mode, const std::string& levelPath, unsigned seed,
@@ -104,7 +104,7 @@ bool Recorder::WriteScript(ReplayScript::Mode mode, const std::string& levelPath
         std::fprintf(out, "program\n");
     else
         std::fprintf(out, "level %s\n", levelPath.c_str());
-    for (const Run& run : mRuns)
+    for (const KeyRun& run : mRuns)
     {
         if (!run.text.empty())
             std::fprintf(out, "text %s\n", ReplayScript::EscapeText(run.text).c_str());

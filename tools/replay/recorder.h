@@ -22,7 +22,7 @@ public:
 
 private:
     // One run of equal frames, as a script line.
-    struct Run
+    struct KeyRun
     {
         std::vector<int> keys;
         std::string text;  // typed in the run's first frame
@@ -38,5 +38,5 @@ private:
                      const std::string& outPath, const ReplayReport& report) const;
 
     const ReplayOptions& mOptions;
-    std::vector<Run> mRuns;
+    std::vector<KeyRun> mRuns;
 };

@@ -128,10 +128,7 @@ bool ReplayScript::Parse(const std::string& text, const std::string& name)
         Error("repeat without end");
     }
     if (mMode == MODE_NONE && mErrors.empty())
-    {
-        mLine = 0;
-        Error("the script names neither a level ('level <path>') nor 'program'");
-    }
+        mErrors.push_back(mName + ": the script names neither a level ('level <path>') nor 'program'");
     return mErrors.empty();
 }
 
@@ -217,7 +214,7 @@ bool ReplayScript::ParseCount(const std::string& word, int max, int& count)
 void ReplayScript::ParseWait(const std::vector<std::string>& words)
 {
     ScriptStep step;
-    if (words.size() == 2)
+    if (words.size() == 2 && words[1] != "complete")
     {
         if (!ParseCount(words[1], MAX_STEP_FRAMES, step.frames))
             return;

@@ -11,7 +11,7 @@
 bool Replayer::Run(const ReplayScript& script, ReplayReport& report)
 {
     ReplaySession session;
-    if (!session.Open(mOptions.root, mOptions.home, script.GetSeed(), false))
+    if (!session.Open(mOptions.root, mOptions.home, script.GetSeed()))
         return false;
     const bool program = script.GetMode() == ReplayScript::MODE_PROGRAM;
     if (program)

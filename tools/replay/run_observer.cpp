@@ -5,6 +5,7 @@
 
 #include "app_state/app_state_manager.h"
 #include "app_state/in_game_app_state.h"
+#include "app_state/level_complete_app_state.h"
 #include "audio/audio_sys.h"
 #include "game/game.h"
 #include "game/player.h"
@@ -48,6 +49,13 @@ void RunObserver::Observe(int frame)
         if (playing->GetGame())
             level.path = playing->GetGame()->GetLevelPath();
         mReport.levels.push_back(level);
+    }
+    // The level complete screen's own grade, once it has taken the level over.
+    LevelCompleteAppState* completed = dynamic_cast<LevelCompleteAppState*>(state);
+    if (completed && state != mLastState && !mReport.levels.empty() && mReport.levels.back().complete)
+    {
+        mReport.levels.back().grade = completed->GetResult();
+        mReport.levels.back().thief = completed->ShowsThiefBadge();
     }
     mLastState = state;
     mGame = playing ? playing->GetGame() : nullptr;
@@ -112,13 +120,20 @@ bool RunObserver::IsLevelComplete() const
 void RunObserver::WriteTraceLine(FILE* out, int frame) const
 {
     Player* player = mGame ? mGame->GetPlayer() : nullptr;
-    if (!player)
+    if (player)
+        std::fprintf(out, "%d %d %d %s %d", frame, player->GetX(), player->GetY(), PlayerStateName(player->GetState()),
+                     player->GetHearts());
+    else
+        std::fprintf(out, "%d -", frame);
+    // Every sprite's anchor too, so a trace shows the enemies and projectiles diverging as well.
+    if (mGame)
     {
-        std::fprintf(out, "%d -\n", frame);
-        return;
+        std::fprintf(out, " |");
+        for (int i = 0; i < mGame->GetObjectCount(); ++i)
+            if (const Sprite* sprite = dynamic_cast<const Sprite*>(mGame->GetObject(i)))
+                std::fprintf(out, " %d,%d", sprite->GetX(), sprite->GetY());
     }
-    std::fprintf(out, "%d %d %d %s %d\n", frame, player->GetX(), player->GetY(), PlayerStateName(player->GetState()),
-                 player->GetHearts());
+    std::fprintf(out, "\n");
 }
 
 const ReplayReport& RunObserver::Finish(int framesRun, bool windowClosed)

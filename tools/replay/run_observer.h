@@ -24,8 +24,8 @@ public:
 
     // True once the last level played is complete (until another level starts).
     bool IsLevelComplete() const;
-    // One line per frame for traces: "<frame> <x> <y> <state> <hearts>", or "<frame> -" when no
-    // player is on screen.
+    // One line per frame for traces: "<frame> <x> <y> <state> <hearts>" ("<frame> -" when no
+    // player is on screen), then while a level is on screen "|" and every sprite's "x,y" in list order.
     void WriteTraceLine(FILE* out, int frame) const;
 
 private:

@@ -63,7 +63,7 @@ ReplaySession::ReplaySession() : mOpen(false), mSavegame(nullptr) {}
 
 ReplaySession::~ReplaySession() { Close(); }
 
-bool ReplaySession::Open(const std::string& root, const std::string& home, unsigned seed, bool keyRepeat)
+bool ReplaySession::Open(const std::string& root, const std::string& home, unsigned seed)
 {
     if (!SetWorkingDirectory(root))
     {
@@ -89,11 +89,9 @@ bool ReplaySession::Open(const std::string& root, const std::string& home, unsig
     if (!RenderSys::Create())
         return false;
     mOpen = true;
-    if (keyRepeat)
-    {
-        SDL_EnableUNICODE(1);
-        SDL_EnableKeyRepeat(500, 30);
-    }
+    // As the game: characters with key events (only recordings read them), keys repeating.
+    SDL_EnableUNICODE(1);
+    SDL_EnableKeyRepeat(500, 30);
     Keyboard::Create();
     AudioSys::Create();
     TypedWordBuffer::Create();

@@ -17,7 +17,7 @@ public:
     // random generator, then creates the render system, keyboard, audio, typed words, window,
     // fonts and state manager as the game does. False (with a message on standard error) when
     // the render system or the window cannot start.
-    bool Open(const std::string& root, const std::string& home, unsigned seed, bool keyRepeat);
+    bool Open(const std::string& root, const std::string& home, unsigned seed);
     // Queues the playing screen of a level, as the level selection would hand it over: with the
     // quest id, index and title the quest file gives the level (none when it is in no quest).
     // False when the level cannot be built.
