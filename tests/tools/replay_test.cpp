@@ -25,6 +25,7 @@ const std::map<char, std::pair<std::string, std::string>>& Legend()
         { '^', { "hurt", "empty" } },     { 'k', { "key", "empty" } },      { 'E', { "exit", "empty" } },
         { 'P', { "empty", "start" } },    { 'S', { "hurt", "start" } },     { 'X', { "exit", "start" } },
         { 'B', { "empty", "bullet" } },   { 'K', { "empty", "knight" } },   { '8', { "empty", "eightball" } },
+        { 'f', { "empty", "spell_fireball" } },
     };
     return legend;
 }
@@ -233,6 +234,9 @@ TEST_F(ReplayTool, ReportsWhatTheRunShowedAndHoldsItsExpectations)
           { "##########", "#P..^..E.#", "##########" },
           "right 200\nexpect grade treasures\nexpect hurts 1\n",
           { "  grade: 100% treasures", "  times hurt: 1" } },
+        { "casting a fireball costs no heart",
+          { "#######", "#Pff..#", "#######" },
+          "wait 2\nctrl 1\nwait 5\nexpect hurts 0\nexpect hearts 3\n", { "  times hurt: 0" } },
         { "a taken key earns no badge", { "##########", "#P.k..E..#", "##########" },
           "right 200\nexpect grade perfect\nexpect not thief\n", { "  thief badge: no" } },
         { "standing on spikes loses a heart every 120 frames until the last",
@@ -308,6 +312,75 @@ TEST_F(ReplayTool, ALevelThatCannotBeBuiltStopsTheRun)
     ToolRun run = Replay(Script("s.txt", "level data/levels/none.xml\nwait 1\n"));
     EXPECT_EQ(3, run.exitCode) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("cannot build the level data/levels/none.xml")) << run.output;
+}
+
+// ---- the whole program ---------------------------------------------------------------------
+
+// A quest of two tiny levels in the tool's game folder: the first starts on its exit.
+class ProgramReplay : public ReplayTool
+{
+protected:
+    void SetUp() override
+    {
+        ReplayTool::SetUp();
+        Level("test/one", { "#####", "#X..#", "#####" });
+        Level("test/two", { "######", "#P..E#", "######" });
+        mRoot.WriteFile("data/levels/test/quest.xml",
+                        "<quest id=\"test\" text=\"tiny\"><level filename=\"one.xml\" text=\"the first\" />"
+                        "<level filename=\"two.xml\" text=\"the second\" /></quest>\n");
+    }
+
+    // From the intro to the first level the selection offers, played to its end.
+    std::string FirstLevelScript()
+    {
+        return Script("first.txt", "program\nwait 3\nspace 1\nwait 3\nspace 1\nwait complete 20\nwait 3\n"
+                                   "expect complete\n");
+    }
+};
+
+TEST_F(ProgramReplay, RunsTheScreensFromTheIntroThroughTwoLevels)
+{
+    const std::string script = Script("program.txt",
+        "program\n"
+        "wait 3\n"
+        "space 1          # the intro opens the level selection\n"
+        "wait 3\n"
+        "space 1          # which starts the first level\n"
+        "wait complete 20\n"
+        "wait 3\n"
+        "space 1          # the level complete screen starts the next one\n"
+        "right 60\n"
+        "expect complete\n"
+        "expect grade perfect\n");
+    ToolRun run = Replay(script);
+    EXPECT_EQ(0, run.exitCode) << run.output;
+    const char* lines[] = {
+        "level: data/levels/test/one.xml \"the first\" (from frame 8)\n  complete: yes, on frame 9 (level update 1)",
+        "level: data/levels/test/two.xml \"the second\" (from frame 13)\n  complete: yes, on frame ",
+    };
+    for (const char* line : lines)
+        EXPECT_NE(std::string::npos, run.output.find(line)) << line << " in\n" << run.output;
+}
+
+TEST_F(ProgramReplay, KeepsTheProgressOnlyInTheHomeItIsGiven)
+{
+    TempDir home, keep;
+    const std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", home.GetPath().c_str(), 1);
+    ToolRun fresh1 = Replay(FirstLevelScript());
+    ToolRun fresh2 = Replay(FirstLevelScript());
+    ToolRun kept1 = Replay(FirstLevelScript(), { "--home", keep.GetPath() });
+    ToolRun kept2 = Replay(FirstLevelScript(), { "--home", keep.GetPath() });
+    setenv("HOME", oldHome.c_str(), 1);
+
+    // Without a home of its own every run starts with no progress, and the user's is untouched.
+    EXPECT_NE(std::string::npos, fresh1.output.find("\"the first\"")) << fresh1.output;
+    EXPECT_NE(std::string::npos, fresh2.output.find("\"the first\"")) << fresh2.output;
+    EXPECT_TRUE(fs::is_empty(home.GetPath()));
+    // With one, the first run's progress opens the second level for the next run.
+    EXPECT_NE(std::string::npos, kept1.output.find("\"the first\"")) << kept1.output;
+    EXPECT_NE(std::string::npos, kept2.output.find("\"the second\"")) << kept2.output;
+    EXPECT_TRUE(fs::is_regular_file(keep.Join("Documents/Zeru game is Tavrin/slot1")));
 }
 
 // ---- pictures ------------------------------------------------------------------------------

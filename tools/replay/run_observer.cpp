@@ -6,33 +6,14 @@
 #include "app_state/app_state_manager.h"
 #include "app_state/in_game_app_state.h"
 #include "app_state/level_complete_app_state.h"
-#include "audio/audio_sys.h"
 #include "game/game.h"
 #include "game/player.h"
 
-namespace
+RunObserver::RunObserver()
+    : mLastState(nullptr), mGame(nullptr), mLastGame(nullptr), mLastGameFrame(-1), mLastPlayer(nullptr),
+      mLastPlayerTicks(0), mLastInvulnerableTicks(0)
 {
-
-int sHurtSounds = 0;
-int sDeadSounds = 0;
-
-void CountSound(const std::string& path)
-{
-    if (path == "data/sfx/hurt.wav")
-        ++sHurtSounds;
-    else if (path == "data/sfx/dead.wav")
-        ++sDeadSounds;
 }
-
-}  // namespace
-
-RunObserver::RunObserver() : mLastState(nullptr), mGame(nullptr)
-{
-    sHurtSounds = sDeadSounds = 0;
-    AudioSys::SetSoundListener(CountSound);
-}
-
-RunObserver::~RunObserver() { AudioSys::SetSoundListener(nullptr); }
 
 void RunObserver::Observe(int frame)
 {
@@ -60,26 +41,44 @@ void RunObserver::Observe(int frame)
     mLastState = state;
     mGame = playing ? playing->GetGame() : nullptr;
 
-    if (!mReport.levels.empty())
+    if (mGame && !mReport.levels.empty())
+        ReadLevel(mGame, frame, mReport.levels.back());
+}
+
+// A lost heart always starts the player's invulnerability afresh, and nothing else makes it
+// grow, so a rise between two updates of the same player is one heart lost. A restart brings a
+// new player, which may sit where the old one was but starts its own update count again.
+void RunObserver::CountHurts(Game* game, LevelRecord& level)
+{
+    const bool updated = game != mLastGame || game->GetFrameCount() != mLastGameFrame;
+    mLastGame = game;
+    mLastGameFrame = game->GetFrameCount();
+    if (!updated)
+        return;
+    Player* player = game->GetPlayer();
+    if (!player)
     {
-        LevelRecord& level = mReport.levels.back();
-        // Sounds of a frame belong to the level being played in it; once it is complete no more
-        // hearts can be lost in it.
-        if (!level.complete)
-        {
-            level.hurts += sHurtSounds + sDeadSounds;
-            level.deaths += sDeadSounds;
-        }
-        if (mGame)
-            ReadLevel(mGame, frame, level);
+        mLastPlayer = nullptr;
+        mLastPlayerTicks = mLastInvulnerableTicks = 0;
+        return;
     }
-    sHurtSounds = sDeadSounds = 0;
+    const bool samePlayer = player == mLastPlayer && player->GetTicks() > mLastPlayerTicks;
+    if (player->GetInvulnerableTicks() > (samePlayer ? mLastInvulnerableTicks : 0))
+    {
+        ++level.hurts;
+        if (player->GetHearts() == 0)
+            ++level.deaths;
+    }
+    mLastPlayer = player;
+    mLastPlayerTicks = player->GetTicks();
+    mLastInvulnerableTicks = player->GetInvulnerableTicks();
 }
 
 void RunObserver::ReadLevel(Game* game, int frame, LevelRecord& level)
 {
     if (level.complete)
         return;  // frozen: the playing screen no longer steps it
+    CountHurts(game, level);
     level.levelFrames = game->GetFrameCount();
     level.treasuresLeft = game->CountTreasuresLeft();
     Player* player = game->GetPlayer();

@@ -7,14 +7,12 @@
 
 class AppState;
 class Game;
+class Player;
 
 class RunObserver
 {
 public:
-    // Starts listening to the sounds asked for (hearts lost are counted by their sounds: the
-    // player plays one for every heart it loses and nothing else does).
     RunObserver();
-    ~RunObserver();
 
     // After each frame's update. A new playing screen starts a new level record; while a playing
     // screen is current its level is read, never afterwards (the level may be gone by then).
@@ -31,8 +29,15 @@ public:
 private:
     void ReadLevel(Game* game, int frame, LevelRecord& level);
     void GradeLevel(Game* game, LevelRecord& level);
+    void CountHurts(Game* game, LevelRecord& level);
 
     ReplayReport mReport;
     AppState* mLastState;  // compared only, never followed: it may be deleted
     Game* mGame;           // the current playing screen's level, valid until the next frame
+    // What the last observed level update showed, to tell a lost heart from one frame to the next.
+    const Game* mLastGame;
+    int mLastGameFrame;
+    const Player* mLastPlayer;  // compared only
+    int mLastPlayerTicks;
+    int mLastInvulnerableTicks;
 };
