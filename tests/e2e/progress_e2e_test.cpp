@@ -1,0 +1,336 @@
+// progress_e2e_test.cpp -- the road through the real game: intro, level selection, the first level played to
+// its exit, its grade saved and shown, the next level, back to the selection; and the progress kept for the next run
+#include "e2e/direct_keys.h"
+#include "e2e/x_session.h"
+
+#include "game/game.h"
+#include "game/quest.h"
+#include "support/png_io.h"
+#include "support/test_support.h"
+#include "utils/paths.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const CAPTION = "Zeru game is Tavrin";
+const int VIRTUAL_WIDTH = 320;
+const int VIRTUAL_HEIGHT = 176;
+const int WINDOW_WIDTH = 1010;
+const int WINDOW_HEIGHT = 578;
+const int SCALE = 3;    // the virtual screen scaled into the window
+const int MARGIN = 25;  // of the bands around the game area
+const int LINE = 8;     // line height of the large font, which places every text line
+
+const int SCREEN_TIMEOUT_MS = 20000;  // for a screen to show after the key that opens it
+const int POLL_MS = 100;
+
+// ---- the run through the first level, in one place: the level will change, its script with it ----
+// Right is held throughout and Space tapped again and again: each tap jumps whatever stands in the
+// way. The level is over when the save file appears (it is written as the level complete screen is
+// built); the tap that follows a look at the file goes down at once, so that it cannot land on the
+// level complete screen and skip it.
+const char* const RUN_KEY = "Right";
+const char* const JUMP_KEY = "space";
+const int JUMP_HOLD_MS = 100;
+const int JUMP_PAUSE_MS = 250;
+const int LEVEL_TIMEOUT_MS = 150000;  // some ten seconds of play; a loaded machine runs frames late
+
+// Character widths of a bitmap font as its description gives them, to know where a centred text lies.
+class FontWidths
+{
+public:
+    explicit FontWidths(const std::string& path)
+    {
+        TiXmlDocument document;
+        document.LoadFile(path.c_str());
+        const TiXmlElement* root = document.RootElement();
+        for (const TiXmlElement* letter = root ? root->FirstChildElement("letter") : nullptr; letter;
+             letter = letter->NextSiblingElement("letter"))
+        {
+            const char* c = letter->Attribute("char");
+            int sizeX = 0;
+            if (c && letter->QueryIntAttribute("sizeX", &sizeX) == TIXML_SUCCESS)
+                mAdvance[(unsigned char)c[0]] = sizeX + 1;  // glyphs stand one pixel apart
+        }
+    }
+    int Width(const std::string& text) const
+    {
+        int width = 0;
+        for (char c : text)
+        {
+            auto it = mAdvance.find((unsigned char)c);
+            width += it == mAdvance.end() ? 0 : it->second;
+        }
+        return width;
+    }
+    bool IsEmpty() const { return mAdvance.empty(); }
+
+private:
+    std::map<unsigned char, int> mAdvance;
+};
+
+// The game area as read from the window: one sample in the middle of every virtual pixel.
+struct Picture
+{
+    std::vector<Rgb> pixels;
+    bool IsEmpty() const { return pixels.empty(); }
+    const Rgb& At(int x, int y) const { return pixels[size_t(y) * VIRTUAL_WIDTH + x]; }
+};
+
+// Text is drawn bright (white, or the cycling colour at lightness 0.75); everything behind the
+// texts of these screens is darkened to at most 40 %.
+bool IsInk(const Rgb& c) { return c.r >= 120 && c.g >= 120 && c.b >= 120; }
+
+// Whether the rows y .. y + height - 1 show the text centred in that font, and nothing else bright;
+// an empty text: nothing bright at all.
+bool ShowsCentredText(const Picture& picture, int y, int height, const FontWidths& font, const std::string& text)
+{
+    int minX = VIRTUAL_WIDTH, maxX = -1;
+    for (int row = y; row < y + height && row < VIRTUAL_HEIGHT; row++)
+        for (int x = 0; x < VIRTUAL_WIDTH; x++)
+            if (IsInk(picture.At(x, row)))
+            {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+            }
+    if (text.empty())
+        return maxX < 0;
+    const int width = font.Width(text);
+    const int left = (VIRTUAL_WIDTH - width) / 2;
+    // Leading spaces take room without ink; a glyph may leave its first columns and the one-pixel
+    // gap after the last glyph blank.
+    const int inkLeft = left + font.Width(text.substr(0, text.find_first_not_of(' ')));
+    return minX >= inkLeft && minX <= inkLeft + 2 && maxX <= left + width - 1 && maxX >= left + width - 3;
+}
+
+class ProgressE2eTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mServer.IsReady()) << "Xvfb did not start";
+        ASSERT_FALSE(mLarge.IsEmpty());
+        ASSERT_FALSE(mSmall.IsEmpty());
+        mQuest.reset(LoadQuest(std::string(TAVRIN_BUILD_DIR) + "/data/levels/test/quest.xml"));
+        ASSERT_TRUE(mQuest);
+        ASSERT_GE(mQuest->GetLevelCount(), 3) << "the road needs a first, a second and a third level";
+    }
+
+    std::string SavePath() const { return mHome.Join("Documents/Zeru game is Tavrin/slot1"); }
+
+    // Starts the game with the test's home and waits for its first drawn frame.
+    void StartGame()
+    {
+        mGame.reset(new ChildProcess());
+        ASSERT_TRUE(mGame->Start(TAVRIN_BINARY, {}, mElsewhere.GetPath(),
+                                 {"DISPLAY=" + mServer.GetName(), "HOME=" + mHome.GetPath(),
+                                  "XDG_CONFIG_HOME=" + mHome.Join(".config")}));
+        mWindow = WaitForWindow(mServer.GetDisplay(), CAPTION, 15000);
+        ASSERT_NE(0u, mWindow) << "no window";
+        ASSERT_TRUE(WaitFor("a drawn frame", [](const Picture& p) { return !p.IsEmpty(); }));
+        ASSERT_TRUE(RunXdotool(mServer.GetName(), {"windowfocus", "--sync", std::to_string(mWindow)}));
+    }
+
+    Picture Read() const
+    {
+        Picture picture;
+        int width = 0, height = 0;
+        std::vector<Rgb> window = ReadWindow(mServer.GetDisplay(), mWindow, width, height);
+        if (width != WINDOW_WIDTH || height != WINDOW_HEIGHT || window.empty())
+            return picture;
+        for (int y = 0; y < VIRTUAL_HEIGHT; y++)
+            for (int x = 0; x < VIRTUAL_WIDTH; x++)
+                picture.pixels.push_back(window[size_t(MARGIN + SCALE * y + 1) * width + MARGIN + SCALE * x + 1]);
+        return picture;
+    }
+
+    // Polls the window until the picture passes the check; false after the timeout.
+    bool WaitFor(const std::string& what, const std::function<bool(const Picture&)>& check,
+                 int timeoutMs = SCREEN_TIMEOUT_MS)
+    {
+        Picture picture;
+        for (int waited = 0; waited < timeoutMs; waited += POLL_MS)
+        {
+            picture = Read();
+            if (!picture.IsEmpty() && check(picture))
+                return true;
+            if (!mGame->IsRunning())
+                break;
+            SleepMs(POLL_MS);
+        }
+        // What the game showed instead, for whoever looks into the failure.
+        const std::string shot = std::string(TAVRIN_BUILD_DIR) + "/Testing/progress_e2e_failure.png";
+        ADD_FAILURE() << "the game did not show " << what << " (last picture: " << (Save(picture, shot) ? shot : "none")
+                      << ")";
+        return false;
+    }
+
+    static bool Save(const Picture& picture, const std::string& path)
+    {
+        if (picture.IsEmpty())
+            return false;
+        std::vector<uint8_t> rgba;
+        for (const Rgb& c : picture.pixels)
+            rgba.insert(rgba.end(), {(uint8_t)c.r, (uint8_t)c.g, (uint8_t)c.b, 255});
+        return WritePng(path, VIRTUAL_WIDTH, VIRTUAL_HEIGHT, rgba);
+    }
+
+    // Holds the key across several frames, as a player does.
+    void Tap(const std::string& key)
+    {
+        ASSERT_TRUE(RunXdotool(mServer.GetName(), {"keydown", key}));
+        SleepMs(100);
+        ASSERT_TRUE(RunXdotool(mServer.GetName(), {"keyup", key}));
+        SleepMs(100);
+    }
+
+    // The level selection on a level of the quest: its title, its counter, its result line.
+    std::function<bool(const Picture&)> Selection(int levelIndex, const std::string& result) const
+    {
+        const std::string number = std::to_string(levelIndex + 1);
+        const std::string counter =
+            (levelIndex + 1 < 10 ? " " : "") + number + " of " + std::to_string(mQuest->GetLevelCount());
+        const std::string title = mQuest->GetLevel(levelIndex)->GetTitle();
+        return [=](const Picture& p) {
+            return ShowsCentredText(p, 21 * LINE, LINE, mLarge, "press spacebar to play") &&
+                   ShowsCentredText(p, 1 * LINE, LINE, mLarge, "select a quest") &&
+                   ShowsCentredText(p, 7 * LINE, LINE, mLarge, counter) &&
+                   ShowsCentredText(p, 9 * LINE, LINE, mLarge, title) &&
+                   ShowsCentredText(p, 11 * LINE, LINE, mSmall, result);
+        };
+    }
+
+    // The level complete screen for a run of that grade.
+    std::function<bool(const Picture&)> LevelComplete(int grade) const
+    {
+        const std::string praise = grade > 0 ? "thou art truly tavrin" : "try collecting all treasures";
+        const std::string gradeLine = grade > 0 ? LevelResultName((LevelResult)grade) : "";
+        return [=](const Picture& p) {
+            return ShowsCentredText(p, 21 * LINE, LINE, mLarge, "press spacebar") &&
+                   ShowsCentredText(p, 8 * LINE, LINE, mLarge, "level complete") &&
+                   ShowsCentredText(p, 9 * LINE, LINE, mLarge, praise) &&
+                   ShowsCentredText(p, 11 * LINE, LINE, mSmall, gradeLine);
+        };
+    }
+
+    bool IsLevelCompleteGone(const Picture& p) const
+    {
+        return !ShowsCentredText(p, 21 * LINE, LINE, mLarge, "press spacebar") &&
+               !ShowsCentredText(p, 8 * LINE, LINE, mLarge, "level complete");
+    }
+
+    // Plays the first level to its exit; the save file's text once it is there.
+    std::string PlayFirstLevel()
+    {
+        DirectKeys keys(mServer.GetDisplay());
+        EXPECT_TRUE(keys.IsReady()) << "no XTEST library";
+        EXPECT_TRUE(RunXdotool(mServer.GetName(), {"keydown", RUN_KEY}));
+        bool done = false;
+        for (int waited = 0; waited < LEVEL_TIMEOUT_MS && mGame->IsRunning(); waited += JUMP_HOLD_MS + JUMP_PAUSE_MS)
+        {
+            if (FileExists(SavePath()))
+            {
+                done = true;
+                break;
+            }
+            keys.Down(JUMP_KEY);
+            SleepMs(JUMP_HOLD_MS);
+            keys.Up(JUMP_KEY);
+            SleepMs(JUMP_PAUSE_MS);
+        }
+        EXPECT_TRUE(RunXdotool(mServer.GetName(), {"keyup", RUN_KEY}));
+        EXPECT_TRUE(done) << "the first level was not finished in time";
+        return ReadFileText(SavePath());
+    }
+
+    // The save file after the first level: one completed level of the quest, of a grade 0 to 2, no
+    // badge (the level holds no key). The grade is returned; -1 when the text is anything else.
+    static int FirstLevelGrade(const std::string& save)
+    {
+        for (int grade = 0; grade <= 2; grade++)
+            if (save == "<TavrinSavegame>\n"
+                        "<QuestProgress QuestId=\"test\" CompletedLevelsCount=\"1\">\n"
+                        "<LevelProgress Progress=\"" + std::to_string(grade) + "\" ThiefBadge=\"0\" />\n"
+                        "</QuestProgress>\n"
+                        "</TavrinSavegame>\n")
+                return grade;
+        return -1;
+    }
+
+    void QuitWithAltF4()
+    {
+        const std::string alt = KeycodeOf(mServer.GetDisplay(), "Alt_L");
+        ASSERT_TRUE(RunXdotool(mServer.GetName(), {"keydown", alt}));
+        SleepMs(100);
+        ASSERT_TRUE(RunXdotool(mServer.GetName(), {"keydown", "F4"}));
+        SleepMs(100);
+        ASSERT_TRUE(RunXdotool(mServer.GetName(), {"keyup", "F4"}));
+        ASSERT_TRUE(RunXdotool(mServer.GetName(), {"keyup", alt}));
+        EXPECT_EQ(0, mGame->WaitForExit(10000));
+    }
+
+    TempDir mHome;
+    TempDir mElsewhere;
+    PrivateXServer mServer;
+    std::unique_ptr<ChildProcess> mGame;
+    XWindowId mWindow = 0;
+    FontWidths mLarge{std::string(TAVRIN_BUILD_DIR) + "/data/fonts/8x8.fnt"};
+    FontWidths mSmall{std::string(TAVRIN_BUILD_DIR) + "/data/fonts/5x5.fnt"};
+    std::unique_ptr<Quest> mQuest;
+};
+
+TEST_F(ProgressE2eTest, FirstLevelPlayedGradedSavedAndKeptForTheNextRun)
+{
+    // ---- first run, no save file ----
+    StartGame();
+    SleepMs(500);  // the intro runs a little
+    Tap("space");
+    ASSERT_TRUE(WaitFor("the level selection on the first level", Selection(0, "not yet completed")));
+
+    Tap("space");
+    ASSERT_TRUE(WaitFor("the first level", [&](const Picture& p) {
+        return !ShowsCentredText(p, 21 * LINE, LINE, mLarge, "press spacebar to play");
+    }));
+    const std::string save = PlayFirstLevel();
+    const int grade = FirstLevelGrade(save);
+    ASSERT_GE(grade, 0) << "save file:\n" << save;
+    ASSERT_TRUE(WaitFor("the level complete screen with the saved grade", LevelComplete(grade)));
+
+    Tap("space");
+    ASSERT_TRUE(WaitFor("the second level", [&](const Picture& p) { return IsLevelCompleteGone(p); }));
+    SleepMs(300);  // a few frames of the second level
+    Tap("Escape");
+    // Back on the level that was left, on the level row: the second, reachable but not completed.
+    ASSERT_TRUE(WaitFor("the level selection on the second level", Selection(1, "not yet completed")));
+    Tap("Left");
+    ASSERT_TRUE(WaitFor("the first level completed", Selection(0, LevelResultName((LevelResult)grade))));
+    Tap("Right");
+    ASSERT_TRUE(WaitFor("the second level again", Selection(1, "not yet completed")));
+    // The third level cannot be reached yet.
+    Tap("Right");
+    SleepMs(300);
+    EXPECT_TRUE(Selection(1, "not yet completed")(Read()));
+    QuitWithAltF4();
+    EXPECT_EQ(save, ReadFileText(SavePath())) << "only a completed level writes the save file";
+
+    // ---- second run, with that save file ----
+    StartGame();
+    Tap("Escape");
+    // The selection opens on the first level not yet completed.
+    ASSERT_TRUE(WaitFor("the level selection of the second run", Selection(1, "not yet completed")));
+    Tap("Left");
+    ASSERT_TRUE(WaitFor("the first level still completed", Selection(0, LevelResultName((LevelResult)grade))));
+    QuitWithAltF4();
+    EXPECT_EQ(save, ReadFileText(SavePath()));
+}
+
+}  // namespace
