@@ -1,0 +1,7 @@
+// bench_suites.h -- the benchmark families, registered once the services are up
+#pragma once
+
+void RegisterLevelBenchmarks();           // Game::Create, its tile set and map, drawing, GL calls
+void RegisterReplayBenchmarks();          // Game::Update over each level's solution replay
+void RegisterIntroBenchmarks();           // the intro's composition and its canvas upload
+void RegisterLevelSelectionBenchmarks();  // a Page Down on the level row

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# bench.sh -- builds, then measures the game on its shipped content against the 16 ms frame:
+# the benchmark suite (tavrin_bench, medians of several repetitions) and several runs of the real
+# game watched from outside (start-up, frame pacing, memory). Results and a summary table go to
+# build/bench/.
+#
+# usage: bench.sh           everything (about six minutes)
+#        bench.sh --quick   every benchmark once with a minimal time, no game runs: proves the suite
+#                           builds and runs (CI); its timings mean nothing
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+quick=0
+[ "${1:-}" = "--quick" ] && quick=1
+
+bash "$root/scripts/build.sh"
+build="${TAVRIN_BUILD_DIR:-$root/build}"
+out="$build/bench"
+mkdir -p "$out"
+
+# The outside measurements need strace, GNU time and jq beside what the build installs.
+need=()
+for p in strace time jq; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
+done
+if [ ${#need[@]} -gt 0 ]; then
+    echo "Installing missing packages: ${need[*]}"
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -qq
+    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
+
+# A throw-away HOME: the level selection benchmark and the game runs read and may write a save file.
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/home"
+export HOME="$scratch/home"
+export XDG_CONFIG_HOME="$HOME/.config"
+export XDG_DATA_HOME="$HOME/.local/share"
+export XDG_CACHE_HOME="$HOME/.cache"
+export SDL_AUDIODRIVER=dummy
+export LIBGL_ALWAYS_SOFTWARE=1
+
+if [ "$quick" -eq 1 ]; then
+    bash "$root/scripts/with_xvfb.sh" "$build/tavrin_bench" --benchmark_min_time=0.001
+    exit 0
+fi
+
+runs="${TAVRIN_BENCH_RUNS:-3}"
+bash "$root/scripts/with_xvfb.sh" "$build/tavrin_bench" \
+    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$out/benchmarks.json" --benchmark_out_format=json
+
+stats=()
+for ((run = 1; run <= runs; run++)); do
+    echo "Game run $run of $runs (about 70 s: intro, slow mode, intro, level selection, play)"
+    bash "$root/scripts/with_xvfb.sh" bash "$root/bench/measure_game.sh" "$build" "$out/game_run$run"
+    bash "$root/bench/frame_stats.sh" "$out/game_run$run" >"$out/game_run$run/stats.txt"
+    stats+=("$out/game_run$run/stats.txt")
+done
+
+{
+    echo "Machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) CPUs online; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+    echo "GL: $(jq -r '.context.gl_renderer + ", OpenGL " + .context.gl_version' "$out/benchmarks.json")"
+    echo
+    bash "$root/bench/summarize.sh" "$out/benchmarks.json" "${stats[@]}"
+} >"$out/summary.md"
+cat "$out/summary.md"
