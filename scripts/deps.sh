@@ -9,6 +9,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core
+  dpkg-dev desktop-file-utils appstream
 )
 
 missing=()
