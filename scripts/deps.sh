@@ -11,6 +11,11 @@ PACKAGES=(
   fonts-dejavu-core
   dpkg-dev desktop-file-utils appstream
 )
+# `deps.sh fuzz`: also clang 14 with libFuzzer and the sanitizer runtimes, and llvm's symbolizer
+# for readable reports (scripts/fuzz.sh).
+if [ "${1:-}" = fuzz ]; then
+  PACKAGES+=(clang libclang-rt-14-dev llvm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

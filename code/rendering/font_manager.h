@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-enum FontStyle
+// Fixed to int, so a style number from outside the list is still a value of the type and finds
+// the stand-in font instead of being undefined.
+enum FontStyle : int
 {
     FONT_STYLE_5X5 = 0,  // "5x5": small text, and the intro scroller (which writes it into an image)
     FONT_STYLE_8X8 = 1   // "8x8": titles, the heads-up display, the death screen

@@ -5,8 +5,9 @@
 
 struct SDL_Surface;
 
-// Blend function applied by image drawing.
-enum BlendMode
+// Blend function applied by image drawing. Fixed to int, so an unknown value that reaches the
+// drawing code is still a value of the type and fails its check there instead of being undefined.
+enum BlendMode : int
 {
     BLEND_ALPHA = 0,    // source alpha over the destination
     BLEND_ADDITIVE = 1  // source times its alpha added to the destination

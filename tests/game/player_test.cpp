@@ -398,7 +398,8 @@ TEST_F(PlayerTest, ZapTypedWhileInvulnerableWaitsAndThenKills)
     EXPECT_EQ(player->GetHearts(), 2);
     EXPECT_EQ(mGame->GetState(), LEVEL_PLAYING);
     Step();
-    EXPECT_EQ(player->GetHearts(), 0);
+    // The dead player has asked for its removal and is deleted in the same frame.
+    EXPECT_EQ(mGame->GetPlayer(), nullptr);
     EXPECT_EQ(mGame->GetState(), LEVEL_DEAD);
 }
 

@@ -1,0 +1,85 @@
+// fuzz_support.cpp -- private input folder, working directory and window for the fuzz targets
+#include "fuzz_support.h"
+
+#include "rendering/image.h"
+#include "rendering/render_sys.h"
+#include "utils/paths.h"
+
+#include <SDL/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+// Inputs between two rebuilds of the render system; the cache gains at most a few paths per input.
+static const int INPUTS_PER_WINDOW = 2000;
+
+static void RemoveFuzzFolder()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(FuzzFolder(), ec);
+}
+
+void EnterProgramFolder()
+{
+    SetWorkingDirectory(DirectoryOf(GetProgramPath("")));
+}
+
+const std::string& FuzzFolder()
+{
+    static std::string folder;
+    if (folder.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/tavrin-fuzz-XXXXXX";
+        if (!mkdtemp(&pattern[0])) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        folder = pattern;
+        std::atexit(RemoveFuzzFolder);
+    }
+    return folder;
+}
+
+std::string WriteInput(const std::string& name, const uint8_t* data, size_t size)
+{
+    const std::string path = FuzzFolder() + "/" + name;
+    std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return path;
+}
+
+static bool StartRenderSys()
+{
+    if (!RenderSys::Create())
+        return false;
+    // A new video mode may bring a new GL context: image drawing must set its state up afresh.
+    Image::SetBlendMode(BLEND_ALPHA);
+    Image::ResetBoundTexture();
+    return RenderSys::Get()->SetVideoMode(320, 176, 1010, 578, false);
+}
+
+// SDL is never shut down: the window lives as long as the process, so the GL driver stays loaded
+// and what it keeps for itself stays reachable (the leak checker would otherwise find the driver's
+// own allocations from a library that is no longer mapped, with no name to suppress them by).
+void OpenWindow()
+{
+    if (!StartRenderSys()) {
+        std::fprintf(stderr, "fuzz: cannot open the game's window (is DISPLAY set?): %s\n", SDL_GetError());
+        std::exit(1);
+    }
+}
+
+void CountInputForWindow()
+{
+    static int inputs = 0;
+    if (++inputs < INPUTS_PER_WINDOW)
+        return;
+    inputs = 0;
+    RenderSys::Destroy();
+    if (!StartRenderSys()) {
+        std::fprintf(stderr, "fuzz: cannot reopen the game's window: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+}

@@ -1,0 +1,45 @@
+// savegame_fuzzer.cpp -- the save file reader on arbitrary files, and the save that follows reading
+#include "fuzz_support.h"
+
+#include "game/savegame.h"
+#include "utils/assert.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+static std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // The save folder comes from HOME: point it at this process's private folder.
+    setenv("HOME", FuzzFolder().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (FuzzFolder() + "/.config").c_str(), 1);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::string savePath = std::unique_ptr<Savegame>(Savegame::LoadOrCreate())->GetPath();
+    {
+        std::ofstream out(savePath.c_str(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    std::unique_ptr<Savegame> savegame(Savegame::LoadOrCreate());
+    savegame->GetQuestProgress("test")->GetLevelProgress(0);
+    if (!savegame->Save())
+        __builtin_trap();
+    // What the game wrote, it reads back as the same progress: a second save changes nothing.
+    const std::string first = ReadWhole(savePath);
+    savegame.reset(Savegame::LoadOrCreate());
+    if (!savegame->Save())
+        __builtin_trap();
+    if (ReadWhole(savePath) != first)
+        __builtin_trap();
+    return 0;
+}
