@@ -34,6 +34,12 @@ static int IntAttribute(const TiXmlElement* element, const char* name)
     return value ? std::atoi(value) : 0;
 }
 
+// No glyph image or line of text comes near this many pixels. A number beyond it means a damaged
+// file, and would overflow the advance, width and line height arithmetic.
+static const int MAX_FONT_NUMBER = 16384;
+
+static bool IsPlausible(int value) { return value >= -MAX_FONT_NUMBER && value <= MAX_FONT_NUMBER; }
+
 bool BitmapFont::LoadFromXml(const std::string& path)
 {
     TiXmlDocument document;
@@ -54,6 +60,8 @@ bool BitmapFont::LoadFromXml(const std::string& path)
     if (!mImage)
         return false;
     mHeight = IntAttribute(root, "height");
+    if (!IsPlausible(mHeight))
+        return false;
 
     for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
         if (strcasecmp(child->Value(), "letter") != 0) {
@@ -64,6 +72,8 @@ bool BitmapFont::LoadFromXml(const std::string& path)
         unsigned char c = character ? static_cast<unsigned char>(character[0]) : 0;
         Glyph glyph = { IntAttribute(child, "x"), IntAttribute(child, "y"), IntAttribute(child, "sizeX"),
                         IntAttribute(child, "sizeY") };
+        if (!IsPlausible(glyph.x) || !IsPlausible(glyph.y) || !IsPlausible(glyph.sizeX) || !IsPlausible(glyph.sizeY))
+            return false;
         mGlyphs[c] = glyph;  // a later letter for the same character wins
     }
     return true;

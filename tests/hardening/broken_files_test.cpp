@@ -335,6 +335,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Numbers are read with atoi: a word counts 0.
         ContentCase{ "Font", "font/numbers_not_numbers.fnt", "height=0 width(AB)=5" },
         ContentCase{ "Font", "font/numbers_negative.fnt", "height=-8 width(AB)=1" },
+        // A number no font could use makes the file unreadable; up to the limit it is read.
+        ContentCase{ "Font", "font/numbers_at_limit.fnt", "height=16384 width(AB)=16389" },
+        ContentCase{ "Font", "font/number_just_beyond_limit.fnt", NO_FONT },
         ContentCase{ "Font", "font/numbers_huge.fnt", NO_FONT }),
     [](const ::testing::TestParamInfo<ContentCase>& info) {
         std::string name = info.param.fixture;

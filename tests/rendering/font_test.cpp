@@ -263,7 +263,7 @@ TEST_F(BitmapFontTest, GlyphRectangleOutsideTheImageReadsAsTransparent)
 {
     const std::string path = mFiles.Write(
         "bad.fnt", "<font image=\"glyphs.png\" height=\"8\">"
-                   "<letter char=\"a\" x=\"8\" y=\"2\" sizeX=\"100000\" sizeY=\"100000\"/>"
+                   "<letter char=\"a\" x=\"8\" y=\"2\" sizeX=\"10000\" sizeY=\"10000\"/>"
                    "<letter char=\"b\" x=\"-50\" y=\"-50\" sizeX=\"10\" sizeY=\"10\"/></font>");
     std::unique_ptr<BitmapFont> font(BitmapFont::Create(path, 1.0f));
     ASSERT_NE(nullptr, font);
