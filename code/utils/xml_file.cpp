@@ -76,10 +76,35 @@ static bool ReadSmallFile(const std::string& path, std::string* text)
     return true;
 }
 
+// In UTF-8 mode (any document with an XML declaration) TinyXML takes a multi-byte character's
+// length from its first byte and steps over it whole, so a character cut short by the end of the
+// text steps over the terminating zero and parsing goes on in whatever memory follows. Zero bytes
+// behind the text, more than the longest character, stop it there.
+static const size_t PARSE_PADDING = 8;
+
+// The text as TiXmlDocument::LoadFile hands it to the parser: "\r\n" and a lone "\r" become "\n".
+static std::string NormalizeLineEnds(const std::string& text)
+{
+    std::string normalized;
+    normalized.reserve(text.size() + PARSE_PADDING);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r')
+            normalized += text[i];
+        else if (i + 1 == text.size() || text[i + 1] != '\n')
+            normalized += '\n';
+    }
+    return normalized;
+}
+
 bool LoadXmlFile(TiXmlDocument& doc, const std::string& path)
 {
     std::string text;
     if (!ReadSmallFile(path, &text) || NestingDepth(text) > MAX_XML_DEPTH)
         return false;
-    return doc.LoadFile(path.c_str());
+    // Parsed from our own padded copy of the bytes already read, rather than by LoadFile from its
+    // own unpadded buffer.
+    std::string padded = NormalizeLineEnds(text);
+    padded.append(PARSE_PADDING, '\0');
+    doc.Parse(padded.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    return !doc.Error();
 }

@@ -11,8 +11,9 @@ const long MAX_XML_FILE_BYTES = 8 * 1024 * 1024;
 // files nest a few elements deep.
 const int MAX_XML_DEPTH = 256;
 
-// TiXmlDocument::LoadFile on path, with the default encoding, but only for a regular file within
-// the limits above; anything else (a folder, a huge or absurdly nested file) leaves doc empty,
-// exactly as a missing file does. Like LoadFile, the document keeps what parsed before an error;
-// the result says only whether TinyXML reported none.
+// The file at path parsed as TiXmlDocument::LoadFile parses it (default encoding, line ends made
+// "\n"), but only for a regular file within the limits above, and never reading past its bytes;
+// anything else (a folder, a huge or absurdly nested file) leaves doc empty, exactly as a missing
+// file does. Like LoadFile, the document keeps what parsed before an error; the result says only
+// whether TinyXML reported none.
 bool LoadXmlFile(TiXmlDocument& doc, const std::string& path);

@@ -298,6 +298,15 @@ TEST_P(ContentTest, ReadsOnlyWhatTheRulesAllow)
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, ContentTest,
     ::testing::Values(
+        // A declaration puts TinyXML in UTF-8 mode, where a character cut short by the end of the
+        // file made it step over the end of its buffer. The strict readers refuse the parse error;
+        // the others read what parsed before it.
+        ContentCase{ "TileSet", "tileset/declared_then_cut_character.xml", NO_TILE_SET },
+        ContentCase{ "Level", "level/declared_then_cut_character.xml", BLANK_MAP },
+        ContentCase{ "Quest", "quest/declared_then_cut_character.xml", "levels=0" },
+        ContentCase{ "Save", "save/declared_then_cut_character.xml", "test=1" },
+        ContentCase{ "Animation", "anim/declared_then_cut_character.anim", NO_ANIMATION },
+        ContentCase{ "Font", "font/declared_then_cut_character.fnt", "height=8 width(AB)=5" },
         ContentCase{ "TileSet", "tileset/binary_garbage.xml", NO_TILE_SET },
         ContentCase{ "TileSet", "tileset/truncated_in_attribute.xml", NO_TILE_SET },
         ContentCase{ "TileSet", "tileset/root_capitalised.xml", NO_TILE_SET },
