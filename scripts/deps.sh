@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake make pkg-config
   libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libsdl-ttf2.0-dev
-  libtinyxml-dev libgl-dev libgl1-mesa-dri libpng-dev libx11-dev
+  libtinyxml-dev libgl-dev libgl1-mesa-dri libpng-dev libgif-dev libx11-dev
   xvfb xauth xdotool x11-utils
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core

@@ -4,12 +4,12 @@
 #include <GL/gl.h>
 
 #include <cstdio>
-#include <vector>
 
+#include "common/gif_output.h"
 #include "common/png_output.h"
 #include "rendering/render_sys.h"
 
-bool CaptureFrame(const std::string& path)
+bool ReadVirtualScreen(std::vector<uint8_t>& rgba)
 {
     RenderSys* renderSys = RenderSys::Get();
     const int scale = renderSys->GetScale();
@@ -27,7 +27,7 @@ bool CaptureFrame(const std::string& path)
                  area.data());
 
     // GL rows run upwards from the bottom; the picture's rows run downwards.
-    std::vector<uint8_t> rgba(static_cast<size_t>(sizeX) * sizeY * 4);
+    rgba.assign(static_cast<size_t>(sizeX) * sizeY * 4, 0);
     for (int y = 0; y < sizeY; ++y)
     {
         const int row = (sizeY - 1 - y) * scale + scale / 2;
@@ -41,8 +41,17 @@ bool CaptureFrame(const std::string& path)
             to[3] = 255;
         }
     }
+    return true;
+}
+
+bool WritePicture(const std::string& path, const std::vector<uint8_t>& rgba, int scale)
+{
+    RenderSys* renderSys = RenderSys::Get();
+    const int sizeX = renderSys->GetVirtualSizeX();
+    const int sizeY = renderSys->GetVirtualSizeY();
     std::vector<uint8_t> png;
-    return EncodePng(sizeX, sizeY, rgba, png) && WriteIfChanged(path, png) != WriteResult::FAILED;
+    return EncodePng(sizeX * scale, sizeY * scale, ScalePixels(rgba, sizeX, sizeY, scale), png) &&
+           WriteIfChanged(path, png) != WriteResult::FAILED;
 }
 
 std::string FramePath(const std::string& folder, int frame)

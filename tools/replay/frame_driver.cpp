@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "app_state/app_state_manager.h"
+#include "common/gif_output.h"
+#include "common/png_output.h"
 #include "frame_capture.h"
 #include "rendering/render_sys.h"
 #include "utils/keyboard.h"
@@ -24,6 +26,8 @@ bool ReplayOptions::WantsPicture(int frame) const
 {
     return (pngEvery > 0 && frame % pngEvery == 0) || std::binary_search(pngFrames.begin(), pngFrames.end(), frame);
 }
+
+bool ReplayOptions::WantsGifFrame(int frame) const { return !gifPath.empty() && frame % gifEvery == 0; }
 
 FrameDriver::FrameDriver(const ReplayOptions& options, bool draw)
     : mOptions(options), mDraw(draw || options.WantsPictures() || options.realtime), mFrame(0), mSlowMode(false),
@@ -68,11 +72,7 @@ void FrameDriver::RunFrame(const std::vector<int>* keys, const std::string& text
     {
         RenderSys::Get()->BeginFrame();
         AppStateManager::Get()->Draw();
-        if (mOptions.WantsPicture(mFrame) && !CaptureFrame(FramePath(mOptions.outDir, mFrame)))
-        {
-            std::fprintf(stderr, "replay: cannot write %s\n", FramePath(mOptions.outDir, mFrame).c_str());
-            mFailedPicture = true;
-        }
+        TakePictures();
         RenderSys::Get()->EndFrame();
     }
     if (TypedWordBuffer::Get()->ConsumeWord("lull"))
@@ -81,6 +81,52 @@ void FrameDriver::RunFrame(const std::vector<int>* keys, const std::string& text
         mObserver.WriteTraceLine(mTrace, mFrame);
     if (mOptions.realtime)
         PaceFrame(startTicks);
+}
+
+void FrameDriver::TakePictures()
+{
+    const bool numbered = mOptions.WantsPicture(mFrame);
+    const bool forGif = mOptions.WantsGifFrame(mFrame);
+    if (!numbered && !forGif && mOptions.pngLast.empty())
+        return;
+    std::vector<uint8_t> pixels;
+    if (!ReadVirtualScreen(pixels))
+    {
+        FailPicture("frame " + std::to_string(mFrame));
+        return;
+    }
+    if (numbered && !WritePicture(FramePath(mOptions.outDir, mFrame), pixels, mOptions.pngScale))
+        FailPicture(FramePath(mOptions.outDir, mFrame));
+    // Each GIF frame stands for the frames up to the next one it holds.
+    if (forGif && !mGif)
+        mGif.reset(new GifAnimation(RenderSys::Get()->GetVirtualSizeX(), RenderSys::Get()->GetVirtualSizeY(),
+                                    mOptions.gifScale));
+    if (forGif)
+        mGif->AddFrame(pixels, int(FRAME_TIME_MS) * mOptions.gifEvery);
+    if (!mOptions.pngLast.empty())
+        mLastPicture.swap(pixels);
+}
+
+void FrameDriver::FailPicture(const std::string& path)
+{
+    std::fprintf(stderr, "replay: cannot write %s\n", path.c_str());
+    mFailedPicture = true;
+}
+
+bool FrameDriver::Finish()
+{
+    if (!mOptions.pngLast.empty() && (mLastPicture.empty() || !WritePicture(mOptions.pngLast, mLastPicture,
+                                                                            mOptions.pngScale)))
+        FailPicture(mOptions.pngLast + (mLastPicture.empty() ? " (no frame was drawn)" : ""));
+    if (!mOptions.gifPath.empty())
+    {
+        std::vector<uint8_t> bytes;
+        if (!mGif)
+            FailPicture(mOptions.gifPath + " (no frame of the run was one for it)");
+        else if (!mGif->Encode(bytes) || WriteIfChanged(mOptions.gifPath, bytes) == WriteResult::FAILED)
+            FailPicture(mOptions.gifPath);
+    }
+    return !mFailedPicture;
 }
 
 void FrameDriver::PaceFrame(unsigned startTicks) const

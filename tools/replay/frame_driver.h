@@ -1,12 +1,16 @@
 // frame_driver.h -- one frame of the program in the main loop's order, fed from any input
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "replay_options.h"
 #include "run_observer.h"
+
+class GifAnimation;
 
 class FrameDriver
 {
@@ -24,12 +28,19 @@ public:
     // word, the trace line and, in watched runs, the pause that fills the frame.
     void RunFrame(const std::vector<int>* keys, const std::string& text);
 
+    // Writes what waits for the end of the run: the last frame's PNG and the GIF. False, with a
+    // message, when one cannot be written (the run's pictures then count as failed).
+    bool Finish();
+
     int GetFrame() const { return mFrame; }
     RunObserver& GetObserver() { return mObserver; }
     bool HasFailedPicture() const { return mFailedPicture; }
 
 private:
     void PaceFrame(unsigned startTicks) const;
+    // The pictures of the frame being drawn: numbered PNG, the GIF's frame, the last frame.
+    void TakePictures();
+    void FailPicture(const std::string& path);
 
     const ReplayOptions& mOptions;
     bool mDraw;
@@ -37,5 +48,7 @@ private:
     bool mSlowMode;
     bool mFailedPicture;
     FILE* mTrace;
+    std::unique_ptr<GifAnimation> mGif;
+    std::vector<uint8_t> mLastPicture;  // the newest frame's pixels, kept for --png-last
     RunObserver mObserver;
 };

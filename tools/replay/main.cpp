@@ -35,7 +35,12 @@ const char* USAGE =
     "options:\n"
     "  --png-frames LIST  write these frames (numbers joined by commas) as PNG pictures\n"
     "  --png-every N      write every Nth frame as a PNG picture\n"
-    "  --out DIR          folder for the pictures (default: the current folder)\n"
+    "  --png-last FILE    write the run's last frame as this PNG picture\n"
+    "  --png-scale K      PNG pictures K times the virtual screen's size, 1 to 8 (default 1)\n"
+    "  --out DIR          folder for the numbered pictures (default: the current folder)\n"
+    "  --gif FILE         write the run as an animated GIF\n"
+    "  --gif-every N      every Nth frame in the GIF (default 1; 2 or more for web browsers)\n"
+    "  --gif-scale K      the GIF K times the virtual screen's size, 1 to 8 (default 1)\n"
     "  --trace FILE       write the player's position, state and hearts after every frame\n"
     "  --realtime         run at the game's pace, to watch the run in its window\n"
     "  --sound            let the sounds be heard (replays are silent otherwise)\n"
@@ -119,6 +124,22 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line)
                 return false;
             line.options.pngEvery = (int)number;
         }
+        else if (arg == "--png-scale" || arg == "--gif-scale")
+        {
+            if (!ParseNumber(argv[++i], ReplayOptions::MAX_SCALE, number) || number < 1)
+                return false;
+            (arg == "--png-scale" ? line.options.pngScale : line.options.gifScale) = (int)number;
+        }
+        else if (arg == "--gif-every")
+        {
+            if (!ParseNumber(argv[++i], ReplayScript::MAX_TOTAL_FRAMES, number) || number < 1)
+                return false;
+            line.options.gifEvery = (int)number;
+        }
+        else if (arg == "--png-last")
+            line.options.pngLast = argv[++i];
+        else if (arg == "--gif")
+            line.options.gifPath = argv[++i];
         else if (arg == "--seed")
         {
             if (!ParseNumber(argv[++i], 4294967295LL, number))
@@ -153,6 +174,8 @@ void ResolvePaths(CommandLine& line, const char* argv0)
     line.scriptPath = Absolute(line.scriptPath);
     line.recordPath = Absolute(line.recordPath);
     line.options.outDir = Absolute(line.options.outDir);
+    line.options.pngLast = Absolute(line.options.pngLast);
+    line.options.gifPath = Absolute(line.options.gifPath);
     line.options.traceFile = Absolute(line.options.traceFile);
     line.options.home = Absolute(line.options.home);
     line.options.root = line.options.root.empty() ? DirectoryOf(GetProgramPath(argv0)) : Absolute(line.options.root);
@@ -193,7 +216,7 @@ int Replay(const CommandLine& line)
     }
     std::vector<std::string> failures = CheckExpectations(report, script.GetExpectations());
     for (const std::string& failure : failures)
-        std::printf("%s:%s\n", line.scriptPath.c_str(), failure.c_str());
+        std::printf("%s\n", failure.c_str());
     if (!line.quiet)
         std::printf("expectations: %d of %d held\n", int(script.GetExpectations().size() - failures.size()),
                     int(script.GetExpectations().size()));

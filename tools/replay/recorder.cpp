@@ -39,6 +39,7 @@ bool Recorder::Run(ReplayScript::Mode mode, const std::string& levelPath, unsign
         AddFrame(HeldKeys(), text);
     }
     report = driver.GetObserver().Finish(driver.GetFrame(), false);
+    driver.Finish();
     report.picturesFailed = driver.HasFailedPicture();
     return WriteScript(mode, levelPath, seed, outPath, report);
 }

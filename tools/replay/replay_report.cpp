@@ -148,7 +148,8 @@ std::vector<std::string> CheckExpectations(const ReplayReport& report, const std
     {
         std::string failure = CheckOne(report, expectation);
         if (!failure.empty())
-            failures.push_back(std::to_string(expectation.line) + ": " + expectation.source + ": " + failure);
+            failures.push_back(expectation.file + ":" + std::to_string(expectation.line) + ": " + expectation.source +
+                               ": " + failure);
     }
     return failures;
 }

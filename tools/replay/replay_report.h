@@ -51,5 +51,6 @@ std::string GradeName(int grade);
 
 // Writes the report as plain lines.
 void PrintReport(const ReplayReport& report, FILE* out);
-// One message for each expectation the report does not meet, "<line>: expect ...: <what was seen>".
+// One message for each expectation the report does not meet,
+// "<script>:<line>: expect ...: <what was seen>", naming the script it was written in.
 std::vector<std::string> CheckExpectations(const ReplayReport& report, const std::vector<Expectation>& expectations);

@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "key_names.h"
@@ -110,13 +112,7 @@ bool ReplayScript::Parse(const std::string& text, const std::string& name)
 {
     *this = ReplayScript();
     mName = name;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line) && (int)mErrors.size() < MAX_ERRORS)
-    {
-        ++mLine;
-        ParseLine(line);
-    }
+    ParseLines(text);
     if (!mPendingText.empty())
     {
         mLine = mPendingTextLine;
@@ -130,6 +126,66 @@ bool ReplayScript::Parse(const std::string& text, const std::string& name)
     if (mMode == MODE_NONE && mErrors.empty())
         mErrors.push_back(mName + ": the script names neither a level ('level <path>') nor 'program'");
     return mErrors.empty();
+}
+
+void ReplayScript::ParseLines(const std::string& text)
+{
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line) && (int)mErrors.size() < MAX_ERRORS)
+    {
+        ++mLine;
+        ParseLine(line);
+    }
+}
+
+// Where an earlier line stands, for messages read on the current line.
+std::string ReplayScript::Where(const std::string& name, int line) const
+{
+    return name == mName ? "on line " + std::to_string(line) : "at " + name + ":" + std::to_string(line);
+}
+
+// The lines of another script, read as if they stood here; its repeat blocks must close in it.
+void ReplayScript::ParseInclude()
+{
+    const std::string path = Trimmed(mLineText.substr(std::string("include").size()));
+    if (path.empty())
+        return Error("include needs the path of a script");
+    if (mIncludeDepth >= MAX_INCLUDE_DEPTH)
+        return Error("scripts included more than " + std::to_string(MAX_INCLUDE_DEPTH) +
+                     " deep (does a script include itself?)");
+    std::filesystem::path file(path);
+    if (file.is_relative())
+        file = std::filesystem::path(mName).parent_path() / file;
+    const std::string fileName = file.lexically_normal().string();
+    std::error_code error;
+    std::ifstream in;
+    // A folder opens as a stream on Linux and reads as nothing.
+    if (!std::filesystem::is_directory(fileName, error))
+        in.open(fileName, std::ios::binary);
+    if (!in.is_open() || !in)
+        return Error("cannot read the included script " + fileName);
+    std::stringstream text;
+    text << in.rdbuf();
+
+    const std::string outerName = mName;
+    const int outerLine = mLine;
+    const size_t outerBlocks = mOuterBlocks;
+    mName = fileName;
+    mLine = 0;
+    mOuterBlocks = mBlocks.size();
+    ++mIncludeDepth;
+    ParseLines(text.str());
+    while (mBlocks.size() > mOuterBlocks)
+    {
+        mLine = mBlocks.back().line;
+        mBlocks.pop_back();
+        Error("repeat without end");
+    }
+    --mIncludeDepth;
+    mOuterBlocks = outerBlocks;
+    mName = outerName;
+    mLine = outerLine;
 }
 
 void ReplayScript::Error(const std::string& message)
@@ -161,6 +217,8 @@ void ReplayScript::ParseLine(const std::string& line)
         ParseEnd(words);
     else if (keyword == "expect")
         ParseExpect(words);
+    else if (keyword == "include")
+        ParseInclude();
     else
         ParseKeys(words);
 }
@@ -174,13 +232,14 @@ void ReplayScript::ParseSetting(const std::vector<std::string>& words)
         if (words.size() != 2 || !ParseWholeNumber(words[1], seed) || seed > 4294967295LL)
             return Error("seed needs one number from 0 to 4294967295");
         if (mSeedLine)
-            return Error("second seed (the first is on line " + std::to_string(mSeedLine) + ")");
+            return Error("second seed (the first is " + Where(mSeedFile, mSeedLine) + ")");
         mSeed = (unsigned)seed;
         mSeedLine = mLine;
+        mSeedFile = mName;
         return;
     }
     if (mModeLine)
-        return Error("second choice of level or program (the first is on line " + std::to_string(mModeLine) + ")");
+        return Error("second choice of level or program (the first is " + Where(mModeFile, mModeLine) + ")");
     if (keyword == "program")
     {
         if (words.size() != 1)
@@ -197,6 +256,7 @@ void ReplayScript::ParseSetting(const std::vector<std::string>& words)
         mLevelPath = path;
     }
     mModeLine = mLine;
+    mModeFile = mName;
 }
 
 bool ReplayScript::ParseCount(const std::string& word, int max, int& count)
@@ -325,7 +385,7 @@ void ReplayScript::ParseEnd(const std::vector<std::string>& words)
 {
     if (words.size() != 1)
         return Error("end takes nothing after it");
-    if (mBlocks.empty())
+    if (mBlocks.size() <= mOuterBlocks)
         return Error("end without repeat");
     if (!mPendingText.empty())
         return Error("typed text must be followed by a frame inside its repeat block");
@@ -347,6 +407,7 @@ void ReplayScript::ParseExpect(const std::vector<std::string>& words)
 {
     Expectation expectation;
     expectation.line = mLine;
+    expectation.file = mName;
     expectation.source = mLineText;
     size_t at = 1;
     if (at < words.size() && words[at] == "not")

@@ -38,6 +38,7 @@ struct Expectation
     Compare compare = EQUAL;
     long long value = 0;   // GRADE: a LevelResult
     int line = 0;
+    std::string file;      // the script it stands in (an included one, or the script itself)
     std::string source;    // the line as written, for messages
 };
 
@@ -50,10 +51,12 @@ public:
     static const long long MAX_TOTAL_FRAMES = 10000000;  // about 46 hours of play
     static const int MAX_NESTING = 16;               // repeat blocks inside each other
     static const int MAX_ERRORS = 50;                // a broken file stops being read after these
+    static const int MAX_INCLUDE_DEPTH = 8;          // scripts included by included scripts
 
     enum Mode { MODE_NONE, MODE_LEVEL, MODE_PROGRAM };
 
     // Reads a script; false when it has errors, each "<name>:<line>: <message>" in GetErrors.
+    // name is also the script's path: scripts it includes are found from its folder.
     bool Parse(const std::string& text, const std::string& name);
 
     Mode GetMode() const { return mMode; }
@@ -79,7 +82,10 @@ private:
         long long framesBefore;
     };
 
+    void ParseLines(const std::string& text);
     void ParseLine(const std::string& line);
+    void ParseInclude();
+    std::string Where(const std::string& name, int line) const;
     void ParseSetting(const std::vector<std::string>& words);
     void ParseWait(const std::vector<std::string>& words);
     void ParseText(const std::vector<std::string>& words, bool oneFramePerCharacter);
@@ -97,12 +103,16 @@ private:
     std::string mLineText;
     Mode mMode = MODE_NONE;
     int mModeLine = 0;
+    std::string mModeFile;
     std::string mLevelPath;
     unsigned mSeed = DEFAULT_SEED;
     int mSeedLine = 0;
+    std::string mSeedFile;
     std::vector<ScriptStep> mSteps;
     std::vector<Expectation> mExpectations;
     std::vector<OpenBlock> mBlocks;
+    size_t mOuterBlocks = 0;   // blocks opened by the scripts that include the one being read
+    int mIncludeDepth = 0;
     std::string mPendingText;  // characters waiting for the next frame
     int mPendingTextLine = 0;
     long long mMaxFrames = 0;

@@ -39,6 +39,7 @@ bool Replayer::Run(const ReplayScript& script, ReplayReport& report)
             break;
     }
     report = driver.GetObserver().Finish(driver.GetFrame(), closed);
+    driver.Finish();
     report.picturesFailed = driver.HasFailedPicture();
     return true;
 }

@@ -11,7 +11,7 @@
 
 RunObserver::RunObserver()
     : mLastState(nullptr), mGame(nullptr), mLastGame(nullptr), mLastGameFrame(-1), mLastPlayer(nullptr),
-      mLastPlayerTicks(0), mLastInvulnerableTicks(0)
+      mLastPlayerTicks(0), mLastInvulnerableTicks(0), mLastPlayerHearts(0)
 {
 }
 
@@ -58,8 +58,15 @@ void RunObserver::CountHurts(Game* game, LevelRecord& level)
     Player* player = game->GetPlayer();
     if (!player)
     {
+        // A player that loses its last heart in its own update (a typed word) is removed in the
+        // same update, so it is never seen with none left: the level's death tells of it.
+        if (mLastPlayer && mLastPlayerHearts > 0 && game->GetState() == LEVEL_DEAD)
+        {
+            ++level.hurts;
+            ++level.deaths;
+        }
         mLastPlayer = nullptr;
-        mLastPlayerTicks = mLastInvulnerableTicks = 0;
+        mLastPlayerTicks = mLastInvulnerableTicks = mLastPlayerHearts = 0;
         return;
     }
     const bool samePlayer = player == mLastPlayer && player->GetTicks() > mLastPlayerTicks;
@@ -72,6 +79,7 @@ void RunObserver::CountHurts(Game* game, LevelRecord& level)
     mLastPlayer = player;
     mLastPlayerTicks = player->GetTicks();
     mLastInvulnerableTicks = player->GetInvulnerableTicks();
+    mLastPlayerHearts = player->GetHearts();
 }
 
 void RunObserver::ReadLevel(Game* game, int frame, LevelRecord& level)

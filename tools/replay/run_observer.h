@@ -40,4 +40,5 @@ private:
     const Player* mLastPlayer;  // compared only
     int mLastPlayerTicks;
     int mLastInvulnerableTicks;
+    int mLastPlayerHearts;
 };
