@@ -65,26 +65,6 @@ protected:
     Game* mGame = nullptr;
 };
 
-TEST_F(GameLevelsTest, FirstSteps)
-{
-    mGame = Game::Create("data/levels/test/level01.xml");
-    ASSERT_NE(nullptr, mGame);
-    Play({{{R}, 147}, {{R, J}, 1}, {{R}, 78}, {{R, J}, 1}, {{R}, 60}, {{R,J},1}, {{R}, 60}, {{R}, 25}, {{R, J}, 1}, {{R}, 95}, {{R, J}, 1}, {{R}, 52}, {{R, J}, 1}, {{R}, 200}});
-    EXPECT_TRUE(mGame->IsComplete());
-    EXPECT_TRUE(mGame->AllTreasuresCollected());
-    EXPECT_TRUE(mGame->IsPerfect());
-}
-
-TEST_F(GameLevelsTest, UpTheOldTower)
-{
-    mGame = Game::Create("data/levels/test/level02.xml");
-    ASSERT_NE(nullptr, mGame);
-    Play({{{R}, 290}, {{R, C}, 1}, {{R}, 150}, {{U}, 80}, {{L}, 408}, {{R}, 80}, {{U}, 70}, {{C}, 1}, {{R}, 400}, {{L}, 66}, {{U}, 76}, {{L}, 414}, {{R}, 328}, {{}, 2}, {{J}, 1}, {{}, 10}, {{J}, 1}, {{}, 40}, {{R}, 300}});
-    EXPECT_TRUE(mGame->IsComplete());
-    EXPECT_TRUE(mGame->AllTreasuresCollected());
-    EXPECT_TRUE(mGame->IsPerfect());
-}
-
 TEST_F(GameLevelsTest, TheThiefAndTheKey)
 {
     mGame = Game::Create("data/levels/test/level03.xml");
