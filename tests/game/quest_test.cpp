@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -136,16 +137,25 @@ TEST(QuestList, IsEmptyWhenTheBuiltInQuestDoesNotLoad)
     }
 }
 
-// The shipped quest must load, or the game has nothing to play.
-TEST(QuestList, ShippedQuestListsTheDemonstrationLevels)
+// The shipped quest must load, or the game has nothing to play. Its levels open one after the
+// other, so the file order is the numbered order, and every title fits one line of the 8x8 font.
+TEST(QuestList, ShippedQuestListsItsLevelsInNumberedOrder)
 {
     QuestList list;  // tests run in the build folder, beside the built data
     const Quest* quest = list.FindQuest("test");
     ASSERT_TRUE(quest);
-    ASSERT_EQ(3, quest->GetLevelCount());
-    const char* const files[] = {"level01.xml", "level02.xml", "level03.xml"};
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(std::string("data/levels/test/") + files[i], quest->GetLevel(i)->GetFileName());
-        EXPECT_FALSE(quest->GetLevel(i)->GetTitle().empty());
+    ASSERT_GT(quest->GetLevelCount(), 0);
+    int previous = 0;
+    for (int i = 0; i < quest->GetLevelCount(); ++i) {
+        const std::string& file = quest->GetLevel(i)->GetFileName();
+        int number = 0;
+        char rest = 0;
+        EXPECT_EQ(1, std::sscanf(file.c_str(), "data/levels/test/level%2d.xml%c", &number, &rest)) << file;
+        EXPECT_GT(number, previous) << file;
+        previous = number;
+        const std::string& title = quest->GetLevel(i)->GetTitle();
+        EXPECT_FALSE(title.empty()) << file;
+        EXPECT_LE(title.size(), 40u) << file << ": " << title;
     }
+    EXPECT_EQ("data/levels/test/level01.xml", quest->GetLevel(0)->GetFileName());
 }
