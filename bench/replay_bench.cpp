@@ -12,7 +12,7 @@
 #include "bench_keys.h"
 #include "bench_suites.h"
 #include "game/game.h"
-#include "replay/replay_script.h"
+#include "common/replay_script.h"
 #include "shipped_levels.h"
 #include "utils/math.h"
 #include "utils/typed_word_buffer.h"

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "recorder.h"
-#include "replay_options.h"
-#include "replay_report.h"
-#include "replay_script.h"
+#include "common/replay_options.h"
+#include "common/replay_report.h"
+#include "common/replay_script.h"
 #include "replayer.h"
 #include "utils/paths.h"
 

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "frame_driver.h"
-#include "key_names.h"
-#include "session.h"
+#include "common/frame_driver.h"
+#include "common/key_names.h"
+#include "common/session.h"
 #include "utils/keyboard.h"
 #include "utils/typed_word_buffer.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "replay_options.h"
-#include "replay_report.h"
-#include "replay_script.h"
+#include "common/replay_options.h"
+#include "common/replay_report.h"
+#include "common/replay_script.h"
 
 class Recorder
 {

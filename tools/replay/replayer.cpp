@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "frame_driver.h"
-#include "session.h"
+#include "common/frame_driver.h"
+#include "common/session.h"
 
 bool Replayer::Run(const ReplayScript& script, ReplayReport& report)
 {

@@ -1,9 +1,9 @@
 // replayer.h -- runs a script: the game brought up, its steps fed frame by frame, the run observed
 #pragma once
 
-#include "replay_options.h"
-#include "replay_report.h"
-#include "replay_script.h"
+#include "common/replay_options.h"
+#include "common/replay_report.h"
+#include "common/replay_script.h"
 
 class Replayer
 {
