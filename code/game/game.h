@@ -21,8 +21,9 @@ enum LevelState
     LEVEL_COMPLETE = 2
 };
 
-// The grade of a completed level, kept with its progress.
-enum LevelResult
+// The grade of a completed level, kept with its progress. Fixed to int, so a number read from
+// elsewhere is still a value of the type and gets a name (or none) instead of being undefined.
+enum LevelResult : int
 {
     RESULT_COMPLETE = 0,       // the exit was reached
     RESULT_ALL_TREASURES = 1,  // ... with every treasure collected

@@ -49,12 +49,19 @@ private:
     Display* mDisplay = nullptr;
 };
 
+// In a namespace of its own: the GL tests' Rgb (tests/support/gl_test.h) is another type of the
+// same name in the same test program, and two definitions under one name break the one-definition
+// rule (their vector code was mixed up).
+namespace x_session
+{
 struct Rgb
 {
     int r, g, b;
     bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
     bool operator!=(const Rgb& o) const { return !(*this == o); }
 };
+}  // namespace x_session
+using x_session::Rgb;
 
 // A viewable top-level window whose WM_NAME is name; 0 when none appears within timeoutMs.
 XWindowId WaitForWindow(Display* display, const std::string& name, int timeoutMs);
