@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "app_state/app_state_manager.h"
 #include "app_state/in_game_app_state.h"
@@ -25,13 +27,24 @@ static const float COLOR_SATURATION = 1.0f;
 
 int ChooseLevelAppState::sColorCounter = 0;
 
+// A progress store that a screen loads itself is then lent from screen to screen and deleted by
+// none of them: it belongs to the run, and is freed when the program ends.
+static Savegame* LoadRunSavegame()
+{
+    static std::vector<std::unique_ptr<Savegame>> sRunSavegames;
+    Savegame* savegame = Savegame::LoadOrCreate();
+    if (savegame)
+        sRunSavegames.emplace_back(savegame);
+    return savegame;
+}
+
 ChooseLevelAppState::ChooseLevelAppState(Savegame* savegame)
     : mSavegame(savegame), mQuestList(nullptr), mQuestIndex(0), mLevelIndex(0), mFocusRow(ROW_QUEST),
       mPreviewGame(nullptr)
 {
     if (!mSavegame)
     {
-        mSavegame = Savegame::LoadOrCreate();
+        mSavegame = LoadRunSavegame();
         ASSERT(mSavegame);
     }
     mQuestList = new QuestList();

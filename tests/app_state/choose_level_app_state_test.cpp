@@ -178,8 +178,7 @@ TEST_F(ChooseLevelTest, WithoutASavegameTheScreenReadsTheSaveFile)
                     "</TavrinSavegame>\n");
     AssertionRecorder assertions;
     std::unique_ptr<ChooseLevelAppState> screen(new ChooseLevelAppState(nullptr));
-    ASSERT_TRUE(screen->GetSavegame());
-    Adopt(screen->GetSavegame());
+    ASSERT_TRUE(screen->GetSavegame());  // loaded by the screen, it belongs to the run
     screen->SetSelection(ROW_LEVEL, "test", -1);
     EXPECT_EQ(2, screen->GetLevelIndex());
     Press(screen.get(), {SDLK_LEFT});
@@ -437,7 +436,7 @@ TEST_F(ChooseLevelTest, IntroLeavesForTheTestQuestsLevelRowWithTheSavedProgress)
         Press(intro.get(), {key});
         ChooseLevelAppState* selection = dynamic_cast<ChooseLevelAppState*>(AppStateManager::Get()->GetNextState());
         ASSERT_TRUE(selection);
-        Adopt(selection->GetSavegame());
+        ASSERT_TRUE(selection->GetSavegame());  // the screen loaded it; it belongs to the run
         EXPECT_EQ(ROW_LEVEL, selection->GetFocusRow());
         EXPECT_EQ(3, selection->GetLevelIndex());
         EXPECT_EQ(QuestLevelPath(3), PreviewPath(*selection));

@@ -298,7 +298,12 @@ TEST_F(EnemiesTest, StopSpellFreezesHarmfulSpritesButTheyStillHurt)
     EXPECT_EQ(block->GetTicks(), blockTicks + STOP_SPELL_FRAMES - 1);
     EXPECT_EQ(mGame->GetStopTimer(), 0);
 
+    // Standing in the slime through the whole freeze has cost the player its last heart, so
+    // the bullet, moving again, finds no player and leaves; the others move on.
+    ASSERT_EQ(mGame->GetPlayer(), nullptr);
     Step();
-    for (size_t i = 0; i < harmful.size(); i++)
+    const size_t bulletIndex = harmful.size() - 1;
+    for (size_t i = 0; i < bulletIndex; i++)
         EXPECT_EQ(harmful[i]->GetTicks(), ticks[i] + 1) << "sprite " << i;
+    EXPECT_EQ(FindObject<Bullet>(mGame), nullptr);
 }
