@@ -1,5 +1,5 @@
 // shipped_levels_test.cpp -- every shipped level file is whole, uses only known tiles, can be started
-// and left; every level of the quest is shipped
+// and left, and belongs to the quest; every level of the quest is shipped
 #include "game/quest.h"
 #include "game/quest_list.h"
 #include "game/tile_map.h"
@@ -134,6 +134,12 @@ TEST_P(ShippedLevel, UsesKnownTilesAndHasOneStartAnExitAndTreasure)
     EXPECT_EQ(1, starts) << GetParam();
     EXPECT_GE(exits, 1) << GetParam();
     EXPECT_GE(treasures, 1) << GetParam();
+}
+
+// A level the quest does not list can never be played.
+TEST_P(ShippedLevel, IsListedInTheQuest)
+{
+    EXPECT_EQ(1u, QuestLevelFiles().count(GetParam())) << GetParam() << " is not in the quest";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevel, ::testing::ValuesIn(FindShippedLevels()), LevelName);
