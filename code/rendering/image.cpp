@@ -26,6 +26,17 @@ static SDL_Surface* CreateRgbaSurface(int sizeX, int sizeY)
     return SDL_CreateRGBSurface(SDL_SWSURFACE, sizeX, sizeY, 32, RED_MASK, GREEN_MASK, BLUE_MASK, ALPHA_MASK);
 }
 
+// True for a 32-bit format whose four channels are whole bytes (our own surfaces and PNGs with
+// alpha). For such a format SDL_GetRGBA and SDL_MapRGBA only move bytes, so the pixel work below
+// moves them itself: the per-pixel calls into SDL made the intro's composition cost several
+// milliseconds a frame.
+static bool IsByteRgba(const SDL_PixelFormat* format)
+{
+    return format->palette == nullptr && format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0
+        && format->Bloss == 0 && format->Aloss == 0 && format->Amask != 0
+        && (format->Rmask | format->Gmask | format->Bmask | format->Amask) == 0xffffffffu;
+}
+
 Image::Image()
     : mSurface(nullptr), mOwnsSurface(true), mTexture(0), mSizeX(0), mSizeY(0), mTextureSizeX(0),
       mTextureSizeY(0), mDirty(false)
@@ -265,13 +276,27 @@ bool Image::GetPixel(int x, int y, unsigned char& r, unsigned char& g, unsigned 
         r = g = b = a = 0;
         return false;
     }
-    SDL_GetRGBA(ReadRawPixel(x, y), mSurface->format, &r, &g, &b, &a);
+    const SDL_PixelFormat* format = mSurface->format;
+    const Uint32 pixel = ReadRawPixel(x, y);
+    if (IsByteRgba(format)) {
+        r = static_cast<unsigned char>(pixel >> format->Rshift);
+        g = static_cast<unsigned char>(pixel >> format->Gshift);
+        b = static_cast<unsigned char>(pixel >> format->Bshift);
+        a = static_cast<unsigned char>(pixel >> format->Ashift);
+    } else {
+        SDL_GetRGBA(pixel, mSurface->format, &r, &g, &b, &a);
+    }
     return true;
 }
 
 void Image::SetPixel(int x, int y, unsigned char r, unsigned char g, unsigned char b, unsigned char a)
 {
-    WriteRawPixel(x, y, SDL_MapRGBA(mSurface->format, r, g, b, a));
+    const SDL_PixelFormat* format = mSurface->format;
+    if (IsByteRgba(format))
+        WriteRawPixel(x, y, Uint32(r) << format->Rshift | Uint32(g) << format->Gshift | Uint32(b) << format->Bshift
+                                | Uint32(a) << format->Ashift);
+    else
+        WriteRawPixel(x, y, SDL_MapRGBA(mSurface->format, r, g, b, a));
 }
 
 void Image::Colorize(unsigned char r, unsigned char g, unsigned char b)
@@ -279,11 +304,19 @@ void Image::Colorize(unsigned char r, unsigned char g, unsigned char b)
     if (!mSurface)
         return;
     const Uint32 colour = SDL_MapRGBA(mSurface->format, r, g, b, 255);
+    const bool byteRgba = IsByteRgba(mSurface->format);
     for (int y = 0; y < mSizeY; ++y) {
         for (int x = 0; x < mSizeX; ++x) {
-            Uint8 pr, pg, pb, pa;
-            SDL_GetRGBA(ReadRawPixel(x, y), mSurface->format, &pr, &pg, &pb, &pa);
-            if (pa > 0)
+            const Uint32 pixel = ReadRawPixel(x, y);
+            bool visible;
+            if (byteRgba) {
+                visible = (pixel & mSurface->format->Amask) != 0;
+            } else {
+                Uint8 pr, pg, pb, pa;
+                SDL_GetRGBA(pixel, mSurface->format, &pr, &pg, &pb, &pa);
+                visible = pa > 0;
+            }
+            if (visible)
                 WriteRawPixel(x, y, colour);
         }
     }
@@ -302,6 +335,40 @@ static void ClipSpan(int size, int srcStart, int srcSize, int destStart, int des
     last = static_cast<int>(std::max(lo, hi));
 }
 
+// The copy of an already clipped rectangle between two surfaces of one byte-RGBA format: the raw
+// value of every pixel with non-zero alpha, which is exactly what converting it to bytes and back
+// would write. Pixel by pixel in the same order as the general copy, so even a copy of an image
+// onto itself comes out the same. False, copying nothing, for any other pair of formats.
+bool Image::CopyRawPixels(const Image* src, int srcX, int srcY, int sizeX, int sizeY, Image* dest, int destX,
+                          int destY)
+{
+    const SDL_Surface* from = src->mSurface;
+    SDL_Surface* to = dest->mSurface;
+    if (!from || !to || !IsByteRgba(from->format) || !IsByteRgba(to->format))
+        return false;
+    const SDL_PixelFormat* f = from->format;
+    const SDL_PixelFormat* t = to->format;
+    if (f->Rmask != t->Rmask || f->Gmask != t->Gmask || f->Bmask != t->Bmask || f->Amask != t->Amask)
+        return false;
+    const Uint32 alphaMask = f->Amask;
+    bool written = false;
+    for (int j = 0; j < sizeY; ++j) {
+        const Uint32* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels)
+                                                           + (srcY + j) * from->pitch) + srcX;
+        Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + (destY + j) * to->pitch) + destX;
+        for (int i = 0; i < sizeX; ++i) {
+            const Uint32 pixel = in[i];
+            if (pixel & alphaMask) {
+                out[i] = pixel;
+                written = true;
+            }
+        }
+    }
+    if (written)
+        dest->mDirty = true;
+    return true;
+}
+
 // A rectangle reaching beyond src (a bad glyph rectangle in a font file, say) reads as transparent
 // there instead of reading stray memory. The visit is limited to the part inside both images, which
 // copies exactly what a visit of the whole rectangle would, however large the rectangle.
@@ -312,6 +379,9 @@ void CopyImageRect(const Image* src, int srcX, int srcY, int sizeX, int sizeY, I
     int firstI, lastI, firstJ, lastJ;
     ClipSpan(sizeX, srcX, src->GetSizeX(), destX, dest->GetSizeX(), firstI, lastI);
     ClipSpan(sizeY, srcY, src->GetSizeY(), destY, dest->GetSizeY(), firstJ, lastJ);
+    if (Image::CopyRawPixels(src, srcX + firstI, srcY + firstJ, lastI - firstI, lastJ - firstJ, dest, destX + firstI,
+                      destY + firstJ))
+        return;
     for (int j = firstJ; j < lastJ; ++j) {
         for (int i = firstI; i < lastI; ++i) {
             unsigned char r, g, b, a;

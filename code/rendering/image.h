@@ -71,6 +71,13 @@ private:
     unsigned int ReadRawPixel(int x, int y) const;
     void WriteRawPixel(int x, int y, unsigned int value);
 
+    // CopyImageRect's way for two surfaces of one plain 32-bit format: raw values, no conversion.
+    // False (nothing copied) for other formats. The rectangle is already clipped to both images.
+    static bool CopyRawPixels(const Image* src, int srcX, int srcY, int sizeX, int sizeY, Image* dest, int destX,
+                              int destY);
+    friend void CopyImageRect(const Image* src, int srcX, int srcY, int sizeX, int sizeY, Image* dest, int destX,
+                              int destY);
+
     static int sBoundTexture;
     static BlendMode sBlendMode;
 

@@ -447,6 +447,51 @@ TEST_F(CopyImageRectTest, CopiesClipsAndSkipsTransparentPixels)
     }
 }
 
+// Surfaces of other layouts convert colour by colour: a source without alpha counts as opaque
+// everywhere, and another byte order of the channels still copies the same colours.
+TEST_F(CopyImageRectTest, CopiesBetweenPixelFormats)
+{
+    struct Case
+    {
+        const char* name;
+        int bits;
+        Uint32 rmask, gmask, bmask, amask;
+        Rgba expected[2];  // destination pixels (0, 0) and (1, 0) after copying a 2 x 1 source
+    };
+    const Case cases[] = {
+        { "24-bit without alpha", 24, 0xff0000, 0x00ff00, 0x0000ff, 0, { { 10, 20, 30, 255 }, { 40, 50, 60, 255 } } },
+        { "32-bit ARGB", 32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000, { { 10, 20, 30, 200 }, GREY } },
+        { "32-bit with padding, no alpha", 32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0,
+          { { 10, 20, 30, 255 }, { 40, 50, 60, 255 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 1, c.bits, c.rmask, c.gmask, c.bmask, c.amask);
+        ASSERT_NE(nullptr, surface);
+        {
+            Image source(surface);
+            source.SetPixel(0, 0, 10, 20, 30, 200);
+            source.SetPixel(1, 0, 40, 50, 60, 0);
+            std::unique_ptr<Image> dest = SolidImage(3, 1, GREY);
+            CopyImageRect(&source, 0, 0, 2, 1, dest.get(), 0, 0);
+            ExpectPixel(*dest, 0, 0, c.expected[0]);
+            ExpectPixel(*dest, 1, 0, c.expected[1]);
+            ExpectPixel(*dest, 2, 0, GREY);
+        }
+        SDL_FreeSurface(surface);
+    }
+}
+
+// A copy of an image onto itself reads pixels the same copy wrote before, in row order.
+TEST_F(CopyImageRectTest, OverlappingCopyWithinOneImageRunsInRowOrder)
+{
+    std::unique_ptr<Image> image = SolidImage(4, 1, GREY);
+    image->SetPixel(0, 0, 255, 0, 0, 255);
+    CopyImageRect(image.get(), 0, 0, 3, 1, image.get(), 1, 0);
+    for (int x = 0; x < 4; ++x)
+        ExpectPixel(*image, x, 0, { 255, 0, 0, 255 });
+}
+
 TEST_F(CopyImageRectTest, CopiedPixelsShowAfterUnlock)
 {
     std::unique_ptr<Image> dest = SolidImage(4, 3, GREY);
