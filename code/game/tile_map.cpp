@@ -62,7 +62,28 @@ const TileDef* TileMap::GetTile(int layer, int x, int y) const
     int cell = CellIndex(layer, x, y);
     if (cell < 0 || !mTileSet)
         return nullptr;
-    return mTileSet->FindTile(layer, mIds[mLayers[layer][cell]]);
+    return ResolveTile(layer, mLayers[layer][cell]);
+}
+
+// Tiles are only ever added to a tile set, never changed or removed, so a lookup stays right
+// until the layer's tile count changes.
+const TileDef* TileMap::ResolveTile(int layer, int idIndex) const
+{
+    if ((int)mResolvedTiles.size() <= layer)
+    {
+        mResolvedTiles.resize(layer + 1);
+        mResolvedTileCounts.resize(layer + 1, -1);
+    }
+    std::vector<const TileDef*>& tiles = mResolvedTiles[layer];
+    const int tileCount = mTileSet->GetTileCount(layer);
+    if (tileCount != mResolvedTileCounts[layer] || idIndex >= (int)tiles.size())
+    {
+        tiles.resize(mIds.size());
+        for (size_t i = 0; i < mIds.size(); i++)
+            tiles[i] = mTileSet->FindTile(layer, mIds[i]);
+        mResolvedTileCounts[layer] = tileCount;
+    }
+    return tiles[idIndex];
 }
 
 void TileMap::SetTile(int layer, int x, int y, const std::string& id)
@@ -137,6 +158,8 @@ void TileMap::MakeBlank()
     mLayers.clear();
     mIds.clear();
     mIdIndex.clear();
+    mResolvedTiles.clear();
+    mResolvedTileCounts.clear();
     const int layerCount = mTileSet ? mTileSet->GetLayerCount() : 0;
     mLayers.resize(layerCount);
     for (int layer = 0; layer < layerCount; layer++)

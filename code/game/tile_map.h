@@ -53,6 +53,7 @@ private:
     void MakeBlank();
     int InternId(const std::string& id);
     int CellIndex(int layer, int x, int y) const;  // -1 when there is no entry
+    const TileDef* ResolveTile(int layer, int idIndex) const;
 
     const TileSet* mTileSet;
     int mTileCountX;
@@ -61,4 +62,9 @@ private:
     std::vector<std::string> mIds;
     std::map<std::string, int> mIdIndex;
     std::vector<std::vector<int> > mLayers;
+    // The tile set's tile for each id of mIds, per layer, looked up once instead of on every cell
+    // read (drawing reads every cell twice a frame, movers read the cells they cover). A layer's
+    // entries are looked up again whenever the tile set's count of tiles on it has changed since.
+    mutable std::vector<std::vector<const TileDef*> > mResolvedTiles;
+    mutable std::vector<int> mResolvedTileCounts;
 };

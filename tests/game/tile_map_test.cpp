@@ -153,6 +153,32 @@ TEST(TileMapTest, BlankMapFollowsTheTileSetLayers)
     EXPECT_EQ("flag", map->GetTile(2, 39, 0)->id);
 }
 
+// Cells are read through lookups the map keeps; a tile added to the tile set later, or an id
+// first set later, must still be found.
+TEST(TileMapTest, ReadsSeeTilesAndIdsThatCameAfterEarlierReads)
+{
+    TempDir dir;
+    std::unique_ptr<TileSet> tileSet = MakeTileSet();
+    std::unique_ptr<TileMap> map(TileMap::Create(
+        dir.WriteFile("l.xml", "<tilemap tilecountx='2' tilecounty='1'><tiles layer='0'>ore wall</tiles>"
+                               "<tiles layer='1'>none none</tiles></tilemap>"),
+        tileSet.get()));
+    EXPECT_EQ(nullptr, map->GetTile(0, 0, 0));
+    ASSERT_TRUE(tileSet->AddTile(TileDef{ "ore", 0, nullptr, COLLISION_TREASURE }));
+    ASSERT_TRUE(map->GetTile(0, 0, 0));
+    EXPECT_EQ("ore", map->GetTile(0, 0, 0)->id);
+
+    // An id the file never held, on a layer the file filled, then on a layer of the tile set alone.
+    map->SetTile(0, 1, 0, "gold");
+    ASSERT_TRUE(map->GetTile(0, 1, 0));
+    EXPECT_EQ("gold", map->GetTile(0, 1, 0)->id);
+    map->SetTile(1, 1, 0, "start");
+    ASSERT_TRUE(map->GetTile(1, 1, 0));
+    EXPECT_EQ("start", map->GetTile(1, 1, 0)->id);
+    ASSERT_TRUE(map->GetTile(1, 0, 0));
+    EXPECT_EQ("none", map->GetTile(1, 0, 0)->id);
+}
+
 TEST(TileMapTest, CellsOutsideTheGridReadAsNoTile)
 {
     TempDir dir;
