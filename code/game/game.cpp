@@ -112,16 +112,20 @@ bool Game::Restart()
 
 void Game::SpawnFromMarkers()
 {
+    // Most cells hold one marker that spawns nothing (the layer's blank); its id need not be
+    // matched against every spawn name again in each of those cells.
+    const TileDef* inert = nullptr;
     for (int y = 0; y < mTileMap->GetTileCountY(); y++)
         for (int x = 0; x < mTileMap->GetTileCountX(); x++)
         {
             const TileDef* marker = mTileMap->GetTile(LAYER_MARKERS, x, y);
-            if (marker)
-                SpawnMarker(marker->id, x * TILE_SIZE + TILE_SIZE / 2, y * TILE_SIZE + TILE_SIZE - 1);
+            if (marker && marker != inert
+                && !SpawnMarker(marker->id, x * TILE_SIZE + TILE_SIZE / 2, y * TILE_SIZE + TILE_SIZE - 1))
+                inert = marker;
         }
 }
 
-void Game::SpawnMarker(const std::string& id, int px, int py)
+bool Game::SpawnMarker(const std::string& id, int px, int py)
 {
     GameObject* object = nullptr;
     if (id == "start")
@@ -152,8 +156,11 @@ void Game::SpawnMarker(const std::string& id, int px, int py)
             mSpellCharges++;
         mSpell = (id == "spell_fireball") ? SPELL_FIREBALL : SPELL_STOP;
     }
+    else
+        return false;
     if (object)
         mObjectsToAdd.push_back(object);
+    return true;
 }
 
 void Game::AddObject(GameObject* object)

@@ -120,7 +120,7 @@ private:
     void RunAdditionStep();
     void RunRemovalStep();
     void SpawnFromMarkers();
-    void SpawnMarker(const std::string& id, int px, int py);
+    bool SpawnMarker(const std::string& id, int px, int py);  // false: the id spawns nothing
     void UpdateObjects();
     void HurtPlayerOnContact();
     void HandleTileContacts();
