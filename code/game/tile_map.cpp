@@ -133,6 +133,7 @@ bool TileMap::LoadFromXml(const std::string& path)
         ids.reserve(ids.size() + cellCount);
         const char* text = child->GetText();
         size_t taken = 0;
+        int previous = -1;  // index of the id just read: rows are mostly runs of one id
         while (text && *text && taken < cellCount)
         {
             while (*text && isspace((unsigned char)*text))
@@ -142,7 +143,10 @@ bool TileMap::LoadFromXml(const std::string& path)
                 text++;
             if (text == start)
                 break;
-            ids.push_back(InternId(std::string(start, text)));
+            const size_t length = (size_t)(text - start);
+            if (previous < 0 || mIds[previous].compare(0, std::string::npos, start, length) != 0)
+                previous = InternId(std::string(start, text));
+            ids.push_back(previous);
             taken++;
         }
         for (; taken < cellCount; taken++)
