@@ -5,7 +5,6 @@
 #include <tinyxml.h>
 
 #include <fstream>
-#include <iterator>
 
 // Skips from p (just after "<!--", "<?" or "<!") to just past the terminator; end when missing.
 static size_t SkipPast(const std::string& text, size_t p, const char* terminator)
@@ -72,7 +71,11 @@ static bool ReadSmallFile(const std::string& path, std::string* text)
     std::ifstream in(path.c_str(), std::ios::in | std::ios::binary);
     if (!in)
         return false;
-    text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // One read of the whole file: going through it character by character cost a tenth of
+    // building a level. A file that changed size since the stat gives what could be read.
+    text->resize(static_cast<size_t>(info.st_size));
+    in.read(&(*text)[0], static_cast<std::streamsize>(text->size()));
+    text->resize(static_cast<size_t>(in.gcount()));
     return true;
 }
 
