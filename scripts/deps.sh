@@ -16,6 +16,7 @@ PACKAGES=(
 if [ "${1:-}" = fuzz ]; then
   PACKAGES+=(clang libclang-rt-14-dev llvm)
 fi
+[ "${1:-}" != memcheck ] || PACKAGES+=(valgrind)  # `deps.sh memcheck`: scripts/memcheck.sh
 
 missing=()
 for p in "${PACKAGES[@]}"; do

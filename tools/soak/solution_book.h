@@ -1,0 +1,43 @@
+// solution_book.h -- the shipped solution scripts of the quests' levels, as input frame by frame
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+// The input of one frame: keys held and characters handed to the typed-word buffer.
+struct FrameInput
+{
+    std::vector<int> keys;
+    std::string text;
+    bool untilComplete = false;  // part of a wait for completion: ends once the level is complete
+    bool reseed = false;         // seed the game's random generator with seed before the frame
+    unsigned seed = 0;
+};
+
+// One solution script of a level.
+struct Solution
+{
+    std::string name;                // the script's file name
+    unsigned seed = 1;               // the random seed it was made with, for the level built before it
+    std::vector<FrameInput> frames;  // from the level's first update on
+};
+
+class SolutionBook
+{
+public:
+    // Reads data/levels/<quest>/solutions/*.txt for every level of every quest. Scripts that do
+    // not parse, or play no level of a quest, are left out (and named on standard error).
+    void Load();
+
+    // The solutions of a level file ("data/levels/test/level01.xml"); empty when it has none.
+    // Each is the input from the level's first update on: the frame a level run spends showing
+    // the playing screen before its first update is the soak's frame that starts the level.
+    const std::vector<Solution>& Get(const std::string& levelPath) const;
+
+    int GetCount() const { return mCount; }
+
+private:
+    std::map<std::string, std::vector<Solution>> mSolutions;
+    int mCount = 0;
+};
