@@ -73,7 +73,7 @@ void Monkey::StartEpisode(const ScreenView& view)
         mBudget = Uniform(0, 300);
         break;
     case SCREEN_SELECTION:
-        mTarget = Uniform(0, view.reachableCount > 0 ? view.reachableCount - 1 : 0);
+        mTarget = ChooseTarget(view);
         mNextSolution = nullptr;
         if (view.questIndex >= 0 && view.questIndex < (int)mQuestLevels.size() &&
             mTarget < (int)mQuestLevels[view.questIndex].size() && Chance(0.5))
@@ -84,6 +84,7 @@ void Monkey::StartEpisode(const ScreenView& view)
         break;
     case SCREEN_PLAYING:
         mCounts.levelsStarted++;
+        mPlayed.insert(view.levelPath);
         mBudget = Uniform(100, 1500);
         if (mNextSolution && mNextSolutionLevel == view.levelPath)
         {
@@ -121,6 +122,20 @@ const MonkeyCounts& Monkey::Finish()
         mCounts.solutionsMissed.push_back(mSolutionName);
     mPlayingSolution = false;
     return mCounts;
+}
+
+// Mostly a reachable level not played yet, so that a run gets round every level soon.
+int Monkey::ChooseTarget(const ScreenView& view)
+{
+    const int reachable = view.reachableCount > 0 ? view.reachableCount : 1;
+    std::vector<int> unplayed;
+    if (view.questIndex >= 0 && view.questIndex < (int)mQuestLevels.size())
+        for (int i = 0; i < reachable && i < (int)mQuestLevels[view.questIndex].size(); ++i)
+            if (!mPlayed.count(mQuestLevels[view.questIndex][i]))
+                unplayed.push_back(i);
+    if (!unplayed.empty() && Chance(0.7))
+        return unplayed[Uniform(0, (int)unplayed.size() - 1)];
+    return Uniform(0, reachable - 1);
 }
 
 void Monkey::ChooseSolution(const std::string& levelPath)

@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ private:
     void PlanWayOut(const std::vector<int>& keys, bool reseed = false);
     void PlanSteering(const ScreenView& view, bool solution);
     void ChooseSolution(const std::string& levelPath);
+    int ChooseTarget(const ScreenView& view);
     void Press(const std::vector<int>& keys, int frames, bool reseed = false);
     void Idle(int frames);
     void WatchProgress(const ScreenView& view);
@@ -88,5 +90,6 @@ private:
     std::string mSolutionName;
     int mSolutionLength = 0;
     bool mDeadSeen = false;
+    std::set<std::string> mPlayed;  // level files entered so far
     bool mReviving = false;     // R pressed on the death screen, the level not yet restarted
 };
