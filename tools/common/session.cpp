@@ -8,10 +8,8 @@
 #include <filesystem>
 
 #include "app_state/app_state_manager.h"
-#include "app_state/choose_level_app_state.h"
 #include "app_state/cracktro_app_state.h"
 #include "app_state/in_game_app_state.h"
-#include "app_state/level_complete_app_state.h"
 #include "audio/audio_sys.h"
 #include "game/game.h"
 #include "game/quest.h"
@@ -57,18 +55,6 @@ void FindLevelInQuests(const std::string& levelPath, std::string& questId, int& 
                 return;
             }
     }
-}
-
-// The savegame a screen holds; the screens hand it on and none of them deletes it.
-Savegame* SavegameOf(AppState* state)
-{
-    if (ChooseLevelAppState* chooseLevel = dynamic_cast<ChooseLevelAppState*>(state))
-        return chooseLevel->GetSavegame();
-    if (InGameAppState* playing = dynamic_cast<InGameAppState*>(state))
-        return playing->GetSavegame();
-    if (LevelCompleteAppState* complete = dynamic_cast<LevelCompleteAppState*>(state))
-        return complete->GetSavegame();
-    return nullptr;
 }
 
 }  // namespace
@@ -144,14 +130,6 @@ void ReplaySession::Close()
 {
     if (mOpen)
     {
-        // In program runs the first level selection loaded the savegame; a queued screen already
-        // holds it when the current one has just handed it over.
-        if (!mSavegame && AppStateManager::Get())
-        {
-            mSavegame = SavegameOf(AppStateManager::Get()->GetNextState());
-            if (!mSavegame)
-                mSavegame = SavegameOf(AppStateManager::Get()->GetCurrentState());
-        }
         AppStateManager::Destroy();
         FontManager::Destroy();
         TypedWordBuffer::Destroy();

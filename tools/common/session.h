@@ -24,12 +24,11 @@ public:
     bool QueueLevel(const std::string& levelPath);
     // Queues the intro, as the main program does.
     void QueueProgram();
-    // Destroys the services in the main program's order, then the savegame (in program runs the
-    // one the screens were handing around) and the temporary home.
+    // Destroys the services in the main program's order, then the savegame and the temporary home.
     void Close();
 
 private:
     bool mOpen;
-    Savegame* mSavegame;   // level runs: loaded here; the screens never delete it
+    Savegame* mSavegame;   // level runs only: the screens never delete it
     std::string mTempHome; // removed by Close
 };
