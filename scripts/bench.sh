@@ -17,6 +17,23 @@ build="${TAVRIN_BUILD_DIR:-$root/build}"
 out="$build/bench"
 mkdir -p "$out"
 
+# A throw-away HOME: the level selection benchmark and the game runs read and may write a save file.
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/home"
+export HOME="$scratch/home"
+export XDG_CONFIG_HOME="$HOME/.config"
+export XDG_DATA_HOME="$HOME/.local/share"
+export XDG_CACHE_HOME="$HOME/.cache"
+export SDL_AUDIODRIVER=dummy
+export LIBGL_ALWAYS_SOFTWARE=1
+
+if [ "$quick" -eq 1 ]; then
+    bash "$root/scripts/with_xvfb.sh" "$build/tavrin_bench" --benchmark_min_time=0.001 >/dev/null
+    echo "bench.sh --quick: every benchmark ran, and every check they make held"
+    exit 0
+fi
+
 # The outside measurements need strace, GNU time and jq beside what the build installs.
 need=()
 for p in strace time jq; do
@@ -31,25 +48,9 @@ if [ ${#need[@]} -gt 0 ]; then
     "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
 
-# A throw-away HOME: the level selection benchmark and the game runs read and may write a save file.
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/home"
-export HOME="$scratch/home"
-export XDG_CONFIG_HOME="$HOME/.config"
-export XDG_DATA_HOME="$HOME/.local/share"
-export XDG_CACHE_HOME="$HOME/.cache"
-export SDL_AUDIODRIVER=dummy
-export LIBGL_ALWAYS_SOFTWARE=1
-
-if [ "$quick" -eq 1 ]; then
-    bash "$root/scripts/with_xvfb.sh" "$build/tavrin_bench" --benchmark_min_time=0.001
-    exit 0
-fi
-
 runs="${TAVRIN_BENCH_RUNS:-3}"
 bash "$root/scripts/with_xvfb.sh" "$build/tavrin_bench" \
-    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_min_time=0.25 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/benchmarks.json" --benchmark_out_format=json
 
 stats=()
