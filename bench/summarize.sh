@@ -30,46 +30,66 @@ row() {  # what, measured (us), budget (us or empty), note
     }'
 }
 
+# The largest value of a field over the benchmarks of a family, as "<value> <benchmark name>".
+largest() { awk -v p="$1" -v f="$2" 'index($1, p) == 1 && $2 == f && (n == 0 || $3 > v) { v = $3; name = $1; n = 1 }
+                                    END { if (n) print v, name }' <<<"$medians"; }
+# The median of a field over the benchmarks of a family.
+middle() { awk -v p="$1" -v f="$2" 'index($1, p) == 1 && $2 == f { print $3 }' <<<"$medians" | sort -g \
+           | awk '{ v[++n] = $1 } END { if (n) print v[int((n + 1) / 2)] }'; }
+count() { names "$1" | wc -l; }
+
 echo "| What | Measured | Of a 16 ms frame | Budget | Measured / budget | Notes |"
 echo "|---|---|---|---|---|---|"
 
-heaviest="" heaviestWorst=0
-for n in $(names GameUpdate/); do
-    worst="$(get "$n" worst_us)"
-    row "$n: Game::Update, mean frame" "$(get "$n" mean_us)" "" "$(get "$n" frames | awk '{ printf "%d updates", $1 }')"
-    if awk -v a="$worst" -v b="$heaviestWorst" 'BEGIN { exit !(a > b) }'; then
-        heaviest="$n" heaviestWorst="$worst"
-    fi
-done
-if [ -n "$heaviest" ]; then
-    row "Game::Update, worst frame of the heaviest replay (${heaviest#GameUpdate/})" "$heaviestWorst" 160 \
-        "update $(get "$heaviest" worst_update | awk '{ printf "%d", $1 }')"
+read -r worst worstName <<<"$(largest GameUpdate/ worst_us)"
+read -r heavy heavyName <<<"$(largest GameUpdate/ mean_us)"
+if [ -n "${worstName:-}" ]; then
+    row "Game::Update, worst frame over every solution replay" "$worst" 160 \
+        "${worstName#GameUpdate/}, update $(get "$worstName" worst_update | awk '{ printf "%d", $1 }'); $(count GameUpdate/) replays"
+    row "Game::Update, mean frame of the heaviest replay" "$heavy" "" "${heavyName#GameUpdate/}"
 fi
-for n in $(names GameCreate/); do
-    row "$n" "$(get "$n" real_time)" 800 ""
-done
-row "TileSetCreate (part of every Game::Create)" "$(get TileSetCreate real_time)" "" ""
-for n in $(names TileMapCreate/); do
-    row "$n (part of Game::Create)" "$(get "$n" real_time)" "" ""
-done
+read -r create createName <<<"$(largest GameCreate/ real_time)"
+if [ -n "${createName:-}" ]; then
+    row "Game::Create, slowest shipped level" "$create" 800 "${createName#GameCreate/}; $(count GameCreate/) levels"
+    row "Game::Create, median level" "$(middle GameCreate/ real_time)" 800 ""
+    row "TileSet::Create (inside every Game::Create)" "$(get TileSetCreate real_time)" "" ""
+    read -r map mapName <<<"$(largest TileMapCreate/ real_time)"
+    row "TileMap::Create, slowest level (inside Game::Create)" "$map" "" "${mapName#TileMapCreate/}"
+fi
 previews="$(get LevelSelectionPageDown previews_built | awk '{ printf "%d", $1 }')"
 if [ -n "$previews" ]; then
-    row "Level selection Page Down ($previews previews)" "$(get LevelSelectionPageDown real_time)" \
-        "$((previews * 800))" "the shipped quest allows $previews steps"
+    row "Level selection, one Page Down" "$(get LevelSelectionPageDown real_time)" "$((previews * 800))" \
+        "$previews previews built; budget $previews x 800 us"
 fi
 intro="$(get IntroDraw real_time)"
 upload="$(get IntroCanvasUpload real_time)"
 if [ -n "$intro" ] && [ -n "$upload" ]; then
-    row "Intro composition (Draw without the canvas upload)" "$(awk -v a="$intro" -v b="$upload" 'BEGIN { print a - b }')" \
-        2000 "Draw $(printf '%.0f' "$intro") us less upload $(printf '%.0f' "$upload") us"
+    row "Intro composition (Draw less the canvas upload)" "$(awk -v a="$intro" -v b="$upload" 'BEGIN { print a - b }')" \
+        2000 "Draw $(printf '%.0f' "$intro") us, upload $(printf '%.0f' "$upload") us"
     row "Intro canvas upload (512 x 256 texture)" "$upload" "" ""
 fi
-for n in $(names LevelDraw/); do
-    calls="$(get "$n" tile_draw_arrays | awk '{ printf "%d", $1 }')"
-    images="$(get "$n" tile_images_per_pass | awk '{ printf "%d", $1 }')"
-    verdict=$([ "$calls" = "$images" ] && echo "one per image" || echo "NOT one per image")
-    row "$n: Game::Draw, CPU side" "$(get "$n" real_time)" "" \
-        "tile passes: $calls glDrawArrays for $images distinct images per pass ($verdict); whole frame $(get "$n" frame_immediate_prims | awk '{ printf "%d", $1 }') immediate quads"
+read -r draw drawName <<<"$(largest LevelDraw/ real_time)"
+if [ -n "${drawName:-}" ]; then
+    row "Game::Draw, CPU side, slowest level" "$draw" "" "${drawName#LevelDraw/}; mostly Mesa's vertex work"
+    mismatched="$(for n in $(names LevelDraw/); do
+        [ "$(get "$n" tile_draw_arrays)" = "$(get "$n" tile_images_per_pass)" ] || echo "${n#LevelDraw/}"; done)"
+    most="$(largest LevelDraw/ tile_draw_arrays | awk '{ printf "%d", $1 }')"
+    echo "| Tile passes: glDrawArrays per distinct tile image per pass | $(count LevelDraw/) levels | - | 1 each | - |" \
+         "$([ -z "$mismatched" ] && echo "one per image in every level (at most $most calls a frame)" || echo "NOT one per image: $mismatched") |"
+fi
+
+echo
+echo "Per level (medians; Update figures per solution replay):"
+echo
+echo "| Level | Game::Create | TileMap::Create | Game::Draw CPU | tile draw calls | Update mean / worst (replay) |"
+echo "|---|---|---|---|---|---|"
+for n in $(names GameCreate/); do
+    level="${n#GameCreate/}"
+    updates="$(for u in $(names "GameUpdate/$level."); do
+        printf '%.1f / %.1f us (%s) ' "$(get "$u" mean_us)" "$(get "$u" worst_us)" "${u#GameUpdate/$level.}"; done)"
+    printf '| %s | %.0f us | %.0f us | %.0f us | %d | %s|\n' "$level" "$(get "$n" real_time)" \
+        "$(get "TileMapCreate/$level" real_time)" "$(get "LevelDraw/$level" real_time)" \
+        "$(get "LevelDraw/$level" tile_draw_arrays)" "$updates"
 done
 
 [ $# -gt 0 ] || exit 0
