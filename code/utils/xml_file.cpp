@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include <fstream>
+#include <iterator>
 
 // Skips from p (just after "<!--", "<?" or "<!") to just past the terminator; end when missing.
 static size_t SkipPast(const std::string& text, size_t p, const char* terminator)
@@ -71,11 +72,14 @@ static bool ReadSmallFile(const std::string& path, std::string* text)
     std::ifstream in(path.c_str(), std::ios::in | std::ios::binary);
     if (!in)
         return false;
-    // One read of the whole file: going through it character by character cost a tenth of
-    // building a level. A file that changed size since the stat gives what could be read.
+    // The size the stat gave in one read (going through it character by character cost a tenth
+    // of building a level), then whatever follows: a file that grew since the stat, or a special
+    // file that reports no size, is still read to its end.
     text->resize(static_cast<size_t>(info.st_size));
     in.read(&(*text)[0], static_cast<std::streamsize>(text->size()));
     text->resize(static_cast<size_t>(in.gcount()));
+    if (in)
+        text->append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
 }
 
