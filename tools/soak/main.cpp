@@ -180,8 +180,8 @@ struct RunResult
     unsigned long long digest = 14695981039346656037ULL;
 };
 
-RunResult Soak(const SoakOptions& options, const SolutionBook& solutions,
-               const std::vector<std::vector<std::string>>& questLevels, Monkey& monkey, FrameDriver& driver)
+RunResult Soak(const SoakOptions& options, const std::vector<std::vector<std::string>>& questLevels, Monkey& monkey,
+               FrameDriver& driver)
 {
     RunResult result;
     for (result.frames = 0; result.frames < options.frames && result.failure.empty(); ++result.frames)
@@ -316,7 +316,7 @@ int main(int argc, char** argv)
         ReplayOptions replayOptions;
         FrameDriver driver(replayOptions, true);
         Monkey monkey(options.seed, solutions, questLevels);
-        const RunResult result = Soak(options, solutions, questLevels, monkey, driver);
+        const RunResult result = Soak(options, questLevels, monkey, driver);
         const ReplayReport& report = driver.GetObserver().Finish((int)result.frames, false);
         std::set<std::string> missing;
         PrintReport(options, result, monkey.Finish(), report, questLevels, solutions, missing);
