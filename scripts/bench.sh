@@ -18,15 +18,7 @@ out="$build/bench"
 mkdir -p "$out"
 
 # A throw-away HOME: the level selection benchmark and the game runs read and may write a save file.
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/home"
-export HOME="$scratch/home"
-export XDG_CONFIG_HOME="$HOME/.config"
-export XDG_DATA_HOME="$HOME/.local/share"
-export XDG_CACHE_HOME="$HOME/.cache"
-export SDL_AUDIODRIVER=dummy
-export LIBGL_ALWAYS_SOFTWARE=1
+source "$root/scripts/scratch_env.sh"
 
 if [ "$quick" -eq 1 ]; then
     bash "$root/scripts/with_xvfb.sh" "$build/tavrin_bench" --benchmark_min_time=0.001 >/dev/null

@@ -14,13 +14,7 @@ bash "$root/scripts/deps.sh" memcheck
 bash "$root/scripts/build.sh"
 build="${TAVRIN_BUILD_DIR:-$root/build}"
 
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/home"
-export HOME="$scratch/home"
-export XDG_CONFIG_HOME="$HOME/.config"
-export SDL_AUDIODRIVER=dummy
-export LIBGL_ALWAYS_SOFTWARE=1
+source "$root/scripts/scratch_env.sh"
 # One rendering thread: valgrind runs threads one at a time anyway, and Mesa's worker threads
 # only add start-up and switching costs.
 export LP_NUM_THREADS=0
