@@ -30,12 +30,7 @@ cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang
 cmake --build "$build" -j"$(nproc)" --target soak content
 
 source "$root/scripts/scratch_env.sh"
-mkdir -p "$scratch/reports"
-supp="$root/scripts/sanitizer"
-reports="$scratch/reports"
-export ASAN_OPTIONS="detect_leaks=1:exitcode=86:log_path=$reports/asan:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
-export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86:log_path=$reports/ubsan"
+source "$root/scripts/sanitizer/reports.sh"
 
 status=0
 for run in "${runs[@]}"; do
@@ -45,14 +40,4 @@ for run in "${runs[@]}"; do
   [ "$status" -eq 0 ] || break
 done
 
-shopt -s nullglob
-found=("$reports"/*)
-if [ ${#found[@]} -gt 0 ]; then
-  echo "soak: ${#found[@]} sanitizer report(s):"
-  for f in "${found[@]}"; do
-    echo "---- $(basename "$f")"
-    cat "$f"
-  done
-  exit 1
-fi
-exit "$status"
+finish_with_reports soak "$status"
