@@ -13,6 +13,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,7 +34,11 @@ const int LINE = 8;     // line height of the large font, which places every tex
 const int SCREEN_TIMEOUT_MS = 20000;  // for a screen to show after the key that opens it
 const int POLL_MS = 100;
 
-// ---- the run through the first level, in one place: the level will change, its script with it ----
+// ---- the run through the first level, in one place ----
+// The game runs from a copy of itself beside a data folder of its own: the shipped content, but
+// for the quest's first level, a flat walk from the start to the exit (FIRST_LEVEL). Real-time key
+// events never land on the same frames twice, and a designed level can then catch the hero in a
+// way no fixed key sequence gets out of; Right alone finishes this one.
 // Right is held throughout and Space tapped again and again: each tap jumps whatever stands in the
 // way. The level is over when the save file appears (it is written as the level complete screen is
 // built); the tap that follows a look at the file goes down at once, so that it cannot land on the
@@ -43,6 +48,27 @@ const char* const JUMP_KEY = "space";
 const int JUMP_HOLD_MS = 100;
 const int JUMP_PAUSE_MS = 250;
 const int LEVEL_TIMEOUT_MS = 150000;  // some ten seconds of play; a loaded machine runs frames late
+
+std::string FirstLevel()
+{
+    std::string ids;
+    for (int y = 0; y < 22; y++)
+    {
+        for (int x = 0; x < 40; x++)
+        {
+            bool wall = x == 0 || x == 39 || y == 0 || y >= 20;
+            bool coin = y == 19 && (x == 8 || x == 16 || x == 24);
+            ids += wall ? "stone_wall" : coin ? "coin" : (y == 19 && x == 38) ? "exit" : "empty";
+            ids += x < 39 ? " " : "\n";
+        }
+    }
+    std::string markers;
+    for (int y = 0; y < 22; y++)
+        for (int x = 0; x < 40; x++)
+            markers += std::string(y == 19 && x == 1 ? "start" : "empty") + (x < 39 ? " " : "\n");
+    return "<tilemap tilecountx=\"40\" tilecounty=\"22\">\n<tiles layer=\"0\">\n" + ids +
+           "</tiles>\n<tiles layer=\"1\">\n" + markers + "</tiles>\n</tilemap>\n";
+}
 
 // Character widths of a bitmap font as its description gives them, to know where a centred text lies.
 class FontWidths
@@ -120,9 +146,35 @@ protected:
         ASSERT_TRUE(mServer.IsReady()) << "Xvfb did not start";
         ASSERT_FALSE(mLarge.IsEmpty());
         ASSERT_FALSE(mSmall.IsEmpty());
-        mQuest.reset(LoadQuest(std::string(TAVRIN_BUILD_DIR) + "/data/levels/test/quest.xml"));
+        ASSERT_TRUE(CopyGame());
+        mQuest.reset(LoadQuest(mGameCopy.Join("data/levels/test/quest.xml")));
         ASSERT_TRUE(mQuest);
         ASSERT_GE(mQuest->GetLevelCount(), 3) << "the road needs a first, a second and a third level";
+    }
+
+    // The game binary and links to the built content, with the first level replaced.
+    bool CopyGame()
+    {
+        namespace fs = std::filesystem;
+        const fs::path built = fs::path(TAVRIN_BUILD_DIR) / "data";
+        const fs::path data = fs::path(mGameCopy.GetPath()) / "data";
+        std::error_code error;
+        bool ok = fs::copy_file(TAVRIN_BINARY, mGameCopy.Join("tavrin"), error);
+        ok = fs::create_directories(data / "levels" / "test", error) && ok;
+        for (const fs::directory_entry& entry : fs::directory_iterator(built))
+            if (entry.path().filename() != "levels")
+            {
+                fs::create_symlink(entry.path(), data / entry.path().filename(), error);
+                ok = ok && !error;
+            }
+        for (const fs::directory_entry& entry : fs::directory_iterator(built / "levels" / "test"))
+            if (entry.path().filename() != "level01.xml")
+            {
+                fs::create_symlink(entry.path(), data / "levels" / "test" / entry.path().filename(), error);
+                ok = ok && !error;
+            }
+        mGameCopy.WriteFile("data/levels/test/level01.xml", FirstLevel());
+        return ok;
     }
 
     std::string SavePath() const { return mHome.Join("Documents/Zeru game is Tavrin/slot1"); }
@@ -131,7 +183,7 @@ protected:
     void StartGame()
     {
         mGame.reset(new ChildProcess());
-        ASSERT_TRUE(mGame->Start(TAVRIN_BINARY, {}, mElsewhere.GetPath(),
+        ASSERT_TRUE(mGame->Start(mGameCopy.Join("tavrin"), {}, mElsewhere.GetPath(),
                                  {"DISPLAY=" + mServer.GetName(), "HOME=" + mHome.GetPath(),
                                   "XDG_CONFIG_HOME=" + mHome.Join(".config")}));
         mWindow = WaitForWindow(mServer.GetDisplay(), CAPTION, 15000);
@@ -280,6 +332,7 @@ protected:
 
     TempDir mHome;
     TempDir mElsewhere;
+    TempDir mGameCopy;
     PrivateXServer mServer;
     std::unique_ptr<ChildProcess> mGame;
     XWindowId mWindow = 0;
