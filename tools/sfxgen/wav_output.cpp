@@ -1,9 +1,6 @@
-// wav_output.cpp -- the WAV header, and careful file replacement
+// wav_output.cpp -- the WAV header
 #include "wav_output.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace
 {
@@ -49,29 +46,4 @@ std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int channels
     for (int16_t sample : samples)
         Put16(out, static_cast<uint16_t>(sample));
     return out;
-}
-
-WriteResult WriteIfChanged(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (in && std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == bytes)
-            return WriteResult::UNCHANGED;
-    }
-    std::error_code error;
-    std::filesystem::path target(path);
-    if (target.has_parent_path())
-        std::filesystem::create_directories(target.parent_path(), error);
-    std::string temporary = path + ".tmp";
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (out)
-        std::filesystem::rename(temporary, target, error);
-    if (!out || error)
-    {
-        std::filesystem::remove(temporary, error);
-        return WriteResult::FAILED;
-    }
-    return WriteResult::WRITTEN;
 }
