@@ -63,6 +63,10 @@ TEST(Levelgen, MistakesStopTheBuildWithFileAndLine)
         {"stray text", "hello\nmap\n#\n", "bad.map:1: error: expected 'legend'"},
         {"bad legend entry", "legend\nxx = coin\nmap\n#\n", "bad.map:2: error: expected a legend entry"},
         {"two markers", "legend\nx = coin + start + fake\nmap\nx\n", "bad.map:2: error: a legend entry names"},
+        {"wider than the screen", "map\n.........................................\n",
+         "bad.map:2: error: row is 41 cells wide: a level is at most 40 x 22 cells, the screen"},
+        {"taller than the screen", "map\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n",
+         "bad.map:24: error: row 23: a level is at most 40 x 22 cells, the screen"},
     };
     for (const Case& c : cases) {
         TempDir data;
@@ -71,6 +75,7 @@ TEST(Levelgen, MistakesStopTheBuildWithFileAndLine)
         ToolRun run = RunTool("levelgen", {data.GetPath()});
         EXPECT_EQ(run.exitCode, 1) << c.name;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << ": " << run.output;
+        EXPECT_EQ(ReadFileText(data.Join("levels/bad.xml")), "") << c.name << ": no level file";
     }
 }
 

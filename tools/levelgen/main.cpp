@@ -24,12 +24,17 @@ struct Cell
 
 typedef std::map<char, Cell> Legend;
 
-static bool sFailed = false;
+// The screen: a level is never scrolled, so the game refuses a larger one.
+static const size_t MAX_COLUMNS = 40;
+static const size_t MAX_ROWS = 22;
+static const char* const LIMIT_TEXT = "40 x 22 cells, the screen (levels are never scrolled)";
+
+static int sErrorCount = 0;
 
 static void Error(const std::string& file, int line, const std::string& message)
 {
     std::fprintf(stderr, "%s:%d: error: %s\n", file.c_str(), line, message.c_str());
-    sFailed = true;
+    sErrorCount++;
 }
 
 static std::string Trim(const std::string& s)
@@ -188,6 +193,7 @@ static void ConvertMap(const fs::path& path, const Legend& shared)
     Legend legend = shared;
     std::vector<std::vector<Cell>> rows;
     std::string comment;
+    const int errorsBefore = sErrorCount;
     enum { HEAD, LEGEND, MAP } section = HEAD;
     int firstRowLine = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -230,17 +236,29 @@ static void ConvertMap(const fs::path& path, const Legend& shared)
                 row.push_back(it->second);
             }
         }
+        if (rows.empty() && row.size() > MAX_COLUMNS)
+            Error(file, lineNo, "row is " + std::to_string(row.size()) + " cells wide: a level is at most " +
+                                    LIMIT_TEXT);
         if (!rows.empty() && row.size() != rows[0].size())
             Error(file, lineNo, "row is " + std::to_string(row.size()) + " cells wide, the first row " +
                                     std::to_string(rows[0].size()));
+        if (rows.size() == MAX_ROWS)
+            Error(file, lineNo, "row " + std::to_string(MAX_ROWS + 1) + ": a level is at most " + LIMIT_TEXT);
         rows.push_back(row);
     }
     if (rows.empty()) {
         Error(file, firstRowLine, "no map rows (a 'map' line followed by the rows)");
         return;
     }
+    // A map with a mistake leaves no level file behind, not even an old one, so the game cannot
+    // go on reading a level its source no longer describes.
     fs::path out = path;
     out.replace_extension(".xml");
+    if (sErrorCount != errorsBefore) {
+        std::error_code ignored;
+        fs::remove(out, ignored);
+        return;
+    }
     WriteIfChanged(out, BuildXml(comment, rows));
 }
 
@@ -261,5 +279,5 @@ int main(int argc, char** argv)
     std::sort(maps.begin(), maps.end());
     for (const fs::path& p : maps)
         ConvertMap(p, shared);
-    return sFailed ? 1 : 0;
+    return sErrorCount ? 1 : 0;
 }
