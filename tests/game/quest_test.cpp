@@ -182,7 +182,7 @@ TEST(QuestList, IsEmptyWhenTheBuiltInQuestDoesNotLoad)
 TEST(QuestList, ShippedQuestsListTheirLevelsInNumberedOrder)
 {
     QuestList list;  // tests run in the build folder, beside the built data
-    ASSERT_EQ(2, list.GetQuestCount());
+    ASSERT_GE(list.GetQuestCount(), 2);  // add-on quests, if any, come after
     const char* const IDS[] = { "test", "deep" };
     for (int q = 0; q < 2; ++q) {
         const Quest* quest = list.GetQuest(q);
