@@ -72,7 +72,14 @@ Settings::Settings()
 {
 }
 
-std::string Settings::GetDefaultPath() { return GetSaveFolder() + SETTINGS_FILE_NAME; }
+std::string Settings::GetDefaultPath()
+{
+    // Without a documents folder there is no save folder either; the game then runs on the
+    // defaults rather than end before the first screen.
+    if (GetDocumentsFolder().empty())
+        return "";
+    return GetSaveFolder() + SETTINGS_FILE_NAME;
+}
 
 Settings Settings::Load(const std::string& path)
 {
@@ -140,6 +147,8 @@ static bool ReadEntry(const TiXmlElement* element, Entry<Value> (&entries)[COUNT
 std::string Settings::LoadFromFile(const std::string& path)
 {
     *this = Settings();
+    if (path.empty())
+        return "Settings: no documents folder, using the defaults";
     if (!FileExists(path))
         return "Settings: no file " + path + ", using the defaults";
     TiXmlDocument doc;
@@ -206,7 +215,10 @@ std::string Settings::WriteText() const
     return text;
 }
 
-bool Settings::Save(const std::string& path) const { return ReplaceFileDurably(path, WriteText()); }
+bool Settings::Save(const std::string& path) const
+{
+    return !path.empty() && ReplaceFileDurably(path, WriteText());
+}
 
 bool Settings::operator==(const Settings& other) const
 {

@@ -16,7 +16,8 @@ public:
 
     Settings();  // the defaults: windowed, sound on, flashes as they are, buttons 0, 1 and the last
 
-    // The settings file: "<save folder>/settings".
+    // The settings file: "<save folder>/settings"; empty when there is no documents folder (the
+    // file is then neither read nor written).
     static std::string GetDefaultPath();
 
     // The settings in path. Whatever is missing or invalid keeps its default, and one line on
