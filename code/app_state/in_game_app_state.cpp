@@ -150,9 +150,11 @@ void InGameAppState::Draw()
 {
     if (mGame)
         mGame->Draw();
-    DrawBanner();
+    // The title would stand in the way of the pause texts; it shows again when play goes on.
     if (mPaused)
         DrawPauseScreen();
+    else
+        DrawBanner();
 }
 
 void InGameAppState::DrawPauseScreen()

@@ -31,7 +31,8 @@ public:
     // screen (Escape wins when both happen); Return or Pause pauses; otherwise one frame of the
     // level and the banner. While paused only Escape, and Return or Pause to go on, do anything.
     virtual void Update();
-    // The level, then the title banner; paused, the darkened picture with the pause texts.
+    // The level, then the title banner; paused, the darkened level with the pause texts instead
+    // of the banner.
     virtual void Draw();
     // Losing the focus pauses the level.
     virtual void OnFocusLost();
