@@ -127,8 +127,9 @@ PrivateXServer::PrivateXServer()
             dup2(devnull, 2);
         }
         std::string fd = std::to_string(fds[1]);
+        // -noreset: a server that resets when its last client leaves refuses the next one for a moment.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
