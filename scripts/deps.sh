@@ -5,11 +5,12 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake make pkg-config
   libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libsdl-ttf2.0-dev
-  libtinyxml-dev libgl-dev libgl1-mesa-dri libpng-dev libgif-dev libx11-dev
+  libtinyxml-dev libgl-dev libgl1-mesa-dri libpng-dev libgif-dev libx11-dev zlib1g-dev
   xvfb xauth xdotool x11-utils
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core
   dpkg-dev desktop-file-utils appstream
+  libxml2-utils
 )
 # `deps.sh fuzz`: also clang 14 with libFuzzer and the sanitizer runtimes, and llvm's symbolizer
 # for readable reports (scripts/fuzz.sh).
@@ -17,6 +18,8 @@ if [ "${1:-}" = fuzz ]; then
   PACKAGES+=(clang libclang-rt-14-dev llvm)
 fi
 [ "${1:-}" != memcheck ] || PACKAGES+=(valgrind)  # `deps.sh memcheck`: scripts/memcheck.sh
+# `deps.sh tiled`: the Tiled editor, whose tmxrasterizer CI uses to check the maps levelgen exports.
+[ "${1:-}" != tiled ] || PACKAGES+=(tiled)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
