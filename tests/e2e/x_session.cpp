@@ -208,6 +208,8 @@ Window WaitForWindow(Display* display, const std::string& name, int timeoutMs)
     return 0;
 }
 
+XWindowId RootWindowOf(Display* display) { return DefaultRootWindow(display); }
+
 void GetWindowSize(Display* display, Window window, int& width, int& height)
 {
     XWindowAttributes attributes;
