@@ -11,6 +11,22 @@
 #include <cstdio>
 #include <cstring>
 
+PlayerOptions* PlayerOptions::sInstance = nullptr;
+
+void PlayerOptions::Create(const std::string& settingsPath)
+{
+    if (!sInstance)
+        sInstance = new PlayerOptions(settingsPath);
+}
+
+PlayerOptions* PlayerOptions::Get() { return sInstance; }
+
+void PlayerOptions::Destroy()
+{
+    delete sInstance;
+    sInstance = nullptr;
+}
+
 PlayerOptions::PlayerOptions(const std::string& settingsPath)
     : mPath(settingsPath), mSettings(Settings::Load(settingsPath))
 {
