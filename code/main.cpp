@@ -50,6 +50,7 @@ static void StartUp(int argc, char** argv)
     AudioSys::Get()->SetMusicVolume(START_VOLUME);
     AudioSys::Get()->SetSoundVolume(START_VOLUME);
     PlayerOptions::Create(Settings::GetDefaultPath());
+    PlayerOptions::Get()->ApplyStartFullScreen();
 
     AppStateManager::Create();
     AppStateManager::Get()->SetNextState(new CracktroAppState());

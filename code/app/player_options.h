@@ -12,8 +12,8 @@
 // after it. With the default settings, no controller and none of its keys pressed, it changes
 // nothing the game does. The tools make none: their runs never depend on a player's settings.
 //
-// Keys on every screen: Ctrl+Q quits after the frame; F8 switches calm flashes, F9 the sound;
-// each switch is written to the settings file at once.
+// Keys on every screen: Ctrl+Q quits after the frame; F8 switches calm flashes, F9 the sound,
+// F11 full screen; each switch is written to the settings file at once.
 class PlayerOptions
 {
 public:
@@ -31,6 +31,9 @@ public:
     // Keyboard::Update with the keys the controllers hold added to SDL's key table.
     void UpdateKeyboard();
 
+    // Goes to full screen when the settings say so; once, after the window opened windowed.
+    void ApplyStartFullScreen();
+
     // F8, F9 and F11 as pressed in this frame's key table (one switch per press; key repeat
     // does not switch again).
     void HandleSwitchKeys();
@@ -43,10 +46,14 @@ private:
     PlayerOptions(const PlayerOptions&) = delete;
     PlayerOptions& operator=(const PlayerOptions&) = delete;
     void Save();
+    // Full screen at the largest whole factor that fits the screen, or the window of the start;
+    // false (and windowed) when SDL cannot set the mode.
+    bool SetFullScreen(bool fullScreen);
 
     static PlayerOptions* sInstance;
 
     std::string mPath;
     Settings mSettings;
+    int mWindowSizeX, mWindowSizeY;  // the window of the start, to come back to from full screen
     Uint8 mKeys[SDLK_LAST];  // this frame's merged key table, kept to spare an allocation a frame
 };
