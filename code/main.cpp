@@ -1,4 +1,5 @@
 // main.cpp -- the program's entry point: start-up, the fixed-rate frame loop, shutdown
+#include "app/player_options.h"
 #include "app_state/app_state_manager.h"
 #include "app_state/cracktro_app_state.h"
 #include "audio/audio_sys.h"
@@ -27,6 +28,8 @@ static const char* const SLOW_MODE_WORD = "lull";
 
 // Toggled by typing the slow-motion word; lets a tester watch the game one frame at a time.
 static bool sSlowMode = false;
+// The settings, the keys of every screen and the controller.
+static PlayerOptions* sPlayerOptions = nullptr;
 
 static void StartUp(int argc, char** argv)
 {
@@ -48,6 +51,7 @@ static void StartUp(int argc, char** argv)
     FontManager::Create();  // fonts are textures: needs the GL context of the window
     AudioSys::Get()->SetMusicVolume(START_VOLUME);
     AudioSys::Get()->SetSoundVolume(START_VOLUME);
+    sPlayerOptions = new PlayerOptions(Settings::GetDefaultPath());
 
     AppStateManager::Create();
     AppStateManager::Get()->SetNextState(new CracktroAppState());
@@ -62,6 +66,8 @@ static bool PollEvents()
     bool quit = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (sPlayerOptions->HandleEvent(event))
+            quit = true;
         if (event.type == SDL_KEYDOWN) {
             // The Alt test reads last frame's key table: Alt has to be down before F4 arrives.
             Keyboard* keyboard = Keyboard::Get();
@@ -82,7 +88,8 @@ static bool RunFrame()
 {
     Uint32 start = SDL_GetTicks();
     bool quit = PollEvents();
-    Keyboard::Get()->Update();
+    sPlayerOptions->UpdateKeyboard();
+    sPlayerOptions->HandleSwitchKeys();
     AppStateManager::Get()->Update();
     RenderSys::Get()->BeginFrame();
     AppStateManager::Get()->Draw();
@@ -100,6 +107,8 @@ static bool RunFrame()
 static void ShutDown()
 {
     AppStateManager::Destroy();
+    delete sPlayerOptions;
+    sPlayerOptions = nullptr;
     FontManager::Destroy();
     TypedWordBuffer::Destroy();
     AudioSys::Destroy();
