@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,9 @@ std::string Attr(const TiXmlElement* e, const char* name) { return e->Attribute(
 std::vector<std::string> ShippedLevels()
 {
     std::vector<std::string> levels;
+    std::error_code error;
+    if (!fs::is_directory(BUILD + "/data/levels", error))
+        return levels;  // the test cases are listed before the content is built
     for (const auto& entry : fs::recursive_directory_iterator(BUILD + "/data/levels"))
         if (entry.is_regular_file() && entry.path().extension() == ".xml" && entry.path().filename() != "quest.xml")
             levels.push_back(fs::relative(entry.path(), BUILD).generic_string());
@@ -164,7 +168,22 @@ protected:
     std::vector<uint32_t> mTiles, mMarkers;
 };
 
+bool IsInstalled(const std::string& program)
+{
+    return RunProgram("sh", { "-c", "command -v " + program }).exitCode == 0;
+}
+
 }  // namespace
+
+// Tiled is installed for CI (scripts/deps.sh tiled), where its absence fails; elsewhere the
+// tests that run it are skipped.
+#define SKIP_WITHOUT_TILED(program)                                                       \
+    if (!IsInstalled(program))                                                            \
+    {                                                                                     \
+        if (std::getenv("CI"))                                                            \
+            FAIL() << program << " is missing: bash scripts/deps.sh tiled";               \
+        GTEST_SKIP() << program << " (package tiled) is not installed: bash scripts/deps.sh tiled"; \
+    }
 
 // Every id of both layers of data/tileset.xml is a tile in Tiled, with its id, layer and collision
 // class as properties, and its place in the atlas shows its own picture.
@@ -283,6 +302,37 @@ TEST_F(TmxReading, EveryEncodingGivesTheSameLevel)
     }
 }
 
+// What Tiled itself writes when it saves an exported map, with the tile set referred to or
+// embedded in the map, reads back as the very same level.
+TEST(TiledEditor, MapsSavedByTiledReadBackIdentical)
+{
+    SKIP_WITHOUT_TILED("tiled");
+    TempDir dir;
+    const std::vector<std::string> levels = ShippedLevels();
+    ASSERT_GT(levels.size(), 1u);
+    for (const std::string& level : levels)
+    {
+        SCOPED_TRACE(level);
+        const std::string name = fs::path(level).stem().string() + "_" + fs::path(level).parent_path().filename().string();
+        const std::string ours = dir.Join(name + ".tmx");
+        ASSERT_EQ(RunTool("levelgen", { "--to-tmx", BUILD + "/" + level, ours }).exitCode, 0);
+        for (const char* embed : { "", "--embed-tilesets" })
+        {
+            SCOPED_TRACE(*embed ? "tile set embedded" : "tile set referred to");
+            const std::string saved = dir.Join(name + "_saved.tmx"), back = dir.Join(name + ".xml");
+            std::vector<std::string> args = { "QT_QPA_PLATFORM=offscreen", "tiled" };
+            if (*embed)
+                args.push_back(embed);
+            args.insert(args.end(), { "--export-map", "tmx", ours, saved });
+            ToolRun save = RunProgram("env", args);
+            ASSERT_EQ(save.exitCode, 0) << save.output;
+            ToolRun in = RunTool("levelgen", { "--level", saved, back });
+            ASSERT_EQ(in.exitCode, 0) << in.output;
+            EXPECT_EQ(ReadFileText(back), ReadFileText(BUILD + "/" + level));
+        }
+    }
+}
+
 // A map that cannot be a level: one line naming the file and what is wrong, and no level file
 // (not even the one an earlier run left).
 TEST_F(TmxReading, BadMapsGiveOneErrorLineAndNoLevelFile)
@@ -356,89 +406,133 @@ TEST_F(TmxReading, BadMapsGiveOneErrorLineAndNoLevelFile)
 // Tiled's own renderer draws every exported map's tile layer as the game draws the level on its
 // first frame, cell for cell. Cells the game covers with something else on that frame are left
 // out: the hearts and the spell counter in the top row, and every sprite's 8 x 8 picture (at its
-// anchor, from the replay's trace).
-TEST(TiledRasterizer, ExportedMapsShowTheGamesTilesCellForCell)
+// anchor, from the replay's trace). One case a level, so that they run side by side.
+class TiledRasterizer : public ::testing::TestWithParam<std::string>
 {
-    if (RunProgram("sh", { "-c", "command -v tmxrasterizer" }).exitCode != 0)
+};
+
+// The sprites' anchors on the first frame of a replay's trace ("1 X Y state hearts | x,y x,y ...").
+std::vector<std::pair<int, int>> FirstFrameAnchors(const std::string& traceText)
+{
+    std::istringstream trace(traceText);
+    std::string word;
+    std::vector<std::pair<int, int>> anchors;
+    int frame = 0, x = 0, y = 0;
+    trace >> frame >> word;
+    if (word != "-" && std::istringstream(word) >> x && trace >> y)
+        anchors.push_back({ x, y });
+    while (trace >> word && word != "|")
     {
-        if (std::getenv("CI"))
-            FAIL() << "tmxrasterizer is missing: bash scripts/deps.sh tiled";
-        GTEST_SKIP() << "tmxrasterizer (package tiled) is not installed: bash scripts/deps.sh tiled";
     }
+    while (trace >> word && std::sscanf(word.c_str(), "%d,%d", &x, &y) == 2)
+        anchors.push_back({ x, y });
+    EXPECT_EQ(frame, 1);
+    return anchors;
+}
+
+TEST_P(TiledRasterizer, ExportedMapShowsTheGamesTilesCellForCell)
+{
+    SKIP_WITHOUT_TILED("tmxrasterizer");
+    const std::string level = GetParam();
     TempDir dir;
-    const std::vector<std::string> levels = ShippedLevels();
-    ASSERT_GT(levels.size(), 1u);
+    const std::string tmx = dir.Join("level.tmx"), tiled = dir.Join("tiled.png"), frames = dir.Join("frames");
+    ASSERT_EQ(RunTool("levelgen", { "--to-tmx", BUILD + "/" + level, tmx }).exitCode, 0);
+    ToolRun raster = RunProgram("env", { "QT_QPA_PLATFORM=offscreen", "tmxrasterizer", "--no-smoothing",
+                                         "--hide-layer", "markers", tmx, tiled });
+    ASSERT_EQ(raster.exitCode, 0) << raster.output;
+    const std::string script = dir.WriteFile("first_frame.txt", "level " + level + "\nwait 1\n");
+    ToolRun replay = RunTool("replay", { "--png-frames", "1", "--out", frames, "--trace", frames + ".trace", script });
+    ASSERT_EQ(replay.exitCode, 0) << replay.output;
+
+    PngImage map, game;
+    ASSERT_TRUE(ReadPng(tiled, map));
+    ASSERT_TRUE(ReadPng(frames + "/frame_000001.png", game));
+    ASSERT_EQ(map.width % TILE, 0);
+    ASSERT_EQ(map.height % TILE, 0);
+    const int columns = map.width / TILE, rows = map.height / TILE;
+    const int offsetX = (game.width - map.width) / 2, offsetY = (game.height - map.height) / 2;
+
+    std::set<std::pair<int, int>> spriteCells;
+    for (const auto& a : FirstFrameAnchors(ReadFileText(frames + ".trace")))
+        for (int py = a.second - TILE + 1; py <= a.second; py += TILE - 1)
+            for (int px = a.first - TILE / 2; px < a.first + TILE / 2; px += TILE - 1)
+                spriteCells.insert({ (px < 0 ? px - TILE + 1 : px) / TILE, (py < 0 ? py - TILE + 1 : py) / TILE });
+
     long compared = 0, covered = 0, mismatches = 0;
-    for (const std::string& level : levels)
-    {
-        SCOPED_TRACE(level);
-        const std::string name = fs::path(level).stem().string() + "_" + fs::path(level).parent_path().filename().string();
-        const std::string tmx = dir.Join(name + ".tmx"), tiled = dir.Join(name + ".png"), frames = dir.Join(name);
-        ASSERT_EQ(RunTool("levelgen", { "--to-tmx", BUILD + "/" + level, tmx }).exitCode, 0);
-        ToolRun raster = RunProgram("env", { "QT_QPA_PLATFORM=offscreen", "tmxrasterizer", "--no-smoothing",
-                                             "--hide-layer", "markers", tmx, tiled });
-        ASSERT_EQ(raster.exitCode, 0) << raster.output;
-        const std::string script = dir.WriteFile(name + ".txt", "level " + level + "\nwait 1\n");
-        ToolRun replay = RunTool("replay", { "--png-frames", "1", "--out", frames, "--trace", frames + ".trace", script });
-        ASSERT_EQ(replay.exitCode, 0) << replay.output;
-
-        PngImage map, game;
-        ASSERT_TRUE(ReadPng(tiled, map));
-        ASSERT_TRUE(ReadPng(frames + "/frame_000001.png", game));
-        ASSERT_EQ(map.width % TILE, 0);
-        ASSERT_EQ(map.height % TILE, 0);
-        const int columns = map.width / TILE, rows = map.height / TILE;
-        const int offsetX = (game.width - map.width) / 2, offsetY = (game.height - map.height) / 2;
-
-        // Cells under a sprite on the first frame, from its anchor (the bottom centre of its picture).
-        std::set<std::pair<int, int>> spriteCells;
-        std::istringstream trace(ReadFileText(frames + ".trace"));
-        std::string word;
-        std::vector<std::pair<int, int>> anchors;
-        int frame = 0, x = 0, y = 0;
-        trace >> frame >> word;
-        if (word != "-" && std::istringstream(word) >> x && trace >> y)
-            anchors.push_back({ x, y });
-        while (trace >> word && word != "|")
+    std::string firstMismatches;
+    for (int row = 0; row < rows; row++)
+        for (int col = 0; col < columns; col++)
         {
-        }
-        while (trace >> word)
-            if (std::sscanf(word.c_str(), "%d,%d", &x, &y) == 2)
-                anchors.push_back({ x, y });
-        ASSERT_EQ(frame, 1);
-        for (const auto& a : anchors)
-            for (int py = a.second - TILE + 1; py <= a.second; py += TILE - 1)
-                for (int px = a.first - TILE / 2; px < a.first + TILE / 2; px += TILE - 1)
-                    spriteCells.insert({ (px < 0 ? px - TILE + 1 : px) / TILE, (py < 0 ? py - TILE + 1 : py) / TILE });
-
-        for (int row = 0; row < rows; row++)
-            for (int col = 0; col < columns; col++)
+            // The hearts (three at the start) at the left and the spell counter at the right.
+            if (spriteCells.count({ col, row }) || (row == 0 && (col < 3 || col >= columns - 12)))
             {
-                // The hearts (three at the start) at the left and the spell counter at the right.
-                if (spriteCells.count({ col, row }) || (row == 0 && (col < 3 || col >= columns - 12)))
-                {
-                    covered++;
-                    continue;
-                }
-                compared++;
-                bool same = true;
-                for (int py = 0; py < TILE && same; py++)
-                    for (int px = 0; px < TILE && same; px++)
-                    {
-                        // Tiled draws on a transparent picture, the game on its black screen.
-                        const uint8_t* t = map.Pixel(col * TILE + px, row * TILE + py);
-                        const uint8_t* g = game.Pixel(offsetX + col * TILE + px, offsetY + row * TILE + py);
-                        for (int k = 0; k < 3; k++)
-                            same = same && t[k] * t[3] / 255 == g[k];
-                    }
-                if (!same)
-                {
-                    mismatches++;
-                    ADD_FAILURE() << "cell " << col << ", " << row << " differs";
-                }
+                covered++;
+                continue;
             }
-    }
-    std::printf("rasterizer: %zu levels, %ld cells compared, %ld under sprites or the HUD left out, %ld mismatches\n",
-                levels.size(), compared, covered, mismatches);
-    EXPECT_GT(compared, long(levels.size()) * 600);
+            compared++;
+            bool same = true;
+            for (int py = 0; py < TILE && same; py++)
+                for (int px = 0; px < TILE && same; px++)
+                {
+                    // Tiled draws on a transparent picture, the game on its black screen.
+                    const uint8_t* t = map.Pixel(col * TILE + px, row * TILE + py);
+                    const uint8_t* g = game.Pixel(offsetX + col * TILE + px, offsetY + row * TILE + py);
+                    for (int k = 0; k < 3; k++)
+                        same = same && t[k] * t[3] / 255 == g[k];
+                }
+            if (!same && mismatches++ < 10)
+                firstMismatches += " " + std::to_string(col) + "," + std::to_string(row);
+        }
+    std::printf("rasterizer: %s: %ld cells compared, %ld under sprites or the HUD left out, %ld mismatches\n",
+                level.c_str(), compared, covered, mismatches);
+    EXPECT_EQ(mismatches, 0) << "cells (column,row) that differ, the first ones:" << firstMismatches;
+    EXPECT_GT(compared, long(columns) * rows * 2 / 3);
+}
+
+std::string LevelCaseName(const ::testing::TestParamInfo<std::string>& info)
+{
+    std::string name;
+    for (char c : fs::path(info.param).parent_path().filename().string() + "_" + fs::path(info.param).stem().string())
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, TiledRasterizer, ::testing::ValuesIn(ShippedLevels()), LevelCaseName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TiledRasterizer);
+
+// In the build's run over a data folder, a Tiled map beside the character maps becomes a level
+// too, the folder gets the Tiled tile set, and a level with two sources is refused.
+TEST(TiledDataFolder, TiledMapsBesideTheCharacterMapsBecomeLevels)
+{
+    TempDir game;  // the game folder, from which the tile set names its pictures
+    const std::string data = game.Join("data");
+    const std::vector<uint8_t> grey(8 * 8 * 4, 128);
+    fs::create_directories(data + "/gfx");
+    ASSERT_TRUE(WritePng(data + "/gfx/wall.png", 8, 8, grey));
+    ASSERT_TRUE(WritePng(data + "/gfx/marker.png", 8, 8, grey));
+    game.WriteFile("data/tileset.xml", "<tileset>\n"
+                                       "<tile id=\"empty\" layer=\"0\" image=\"data/gfx/marker.png\" />\n"
+                                       "<tile id=\"wall\" layer=\"0\" image=\"data/gfx/wall.png\" collision=\"wall\" />\n"
+                                       "<tile id=\"empty\" layer=\"1\" image=\"data/gfx/marker.png\" />\n"
+                                       "<tile id=\"start\" layer=\"1\" image=\"data/gfx/marker.png\" />\n</tileset>\n");
+    game.WriteFile("data/levels/legend.txt", "# = wall\n. = empty\nS = empty + start\n");
+    // wall (the second tile of layer 0) and start (the second of layer 1, from place 128).
+    const std::string tmx = "<map orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+                            "<tileset firstgid=\"1\" source=\"../../tiled/tavrin.tsx\"/>"
+                            "<layer name=\"tiles\" width=\"2\" height=\"1\"><data encoding=\"csv\">2,0</data></layer>"
+                            "<layer name=\"markers\" width=\"2\" height=\"1\"><data encoding=\"csv\">0,130</data></layer></map>";
+    game.WriteFile("data/levels/q/a.tmx", tmx);
+    game.WriteFile("data/levels/q/b.tmx", tmx);
+    game.WriteFile("data/levels/q/b.map", "map\n#S\n");
+    const std::string stale = game.WriteFile("data/levels/q/b.xml", "left from an earlier build");
+
+    ToolRun run = RunTool("levelgen", { data });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, data + "/levels/q/b.tmx:0: error: a second source for b.xml beside b.map; keep one\n");
+    EXPECT_NE(ReadFileText(data + "/levels/q/a.xml").find("<tiles layer=\"0\">\nwall empty\n</tiles>\n"
+                                                          "<tiles layer=\"1\">\nempty start\n</tiles>"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_NE(ReadFileText(data + "/tiled/tavrin.tsx").find("<property name=\"id\" value=\"start\"/>"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(data + "/tiled/tavrin.png"));
 }
