@@ -48,8 +48,11 @@ FontManager* FontManager::Get() { return sInstance; }
 
 void FontManager::Destroy()
 {
+    if (!sInstance)
+        return;
     delete sInstance;
     sInstance = nullptr;
+    TTF_Quit();  // after the fonts: each Create's TTF_Init is matched here
 }
 
 void FontManager::AddFont(FontStyle fontStyle, const std::string& name, int size)
