@@ -1,5 +1,6 @@
 // main.cpp -- the program's entry point: the game's folder and seed, the intro, then the frame loop
 #include "app/app.h"
+#include "utils/settings.h"
 #include "app_state/cracktro_app_state.h"
 #include "platform/platform.h"
 #include "utils/paths.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     App app("tavrin");
     if (!app.StartUp(static_cast<unsigned>(std::time(nullptr))))
         return 1;
+    app.UsePlayerOptions(Settings::GetDefaultPath());
     App::QueueFirstScreen(new CracktroAppState());
     RunFrames(app);
     app.ShutDown();

@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core
   dpkg-dev desktop-file-utils appstream
+  libxml2-utils
 )
 # `deps.sh fuzz`: also clang 14 with libFuzzer and the sanitizer runtimes, and llvm's symbolizer
 # for readable reports (scripts/fuzz.sh).

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/app_config.h"
+#include "app/player_options.h"
 #include "app_state/app_state_manager.h"
 #include "audio/audio_sys.h"
 #include "platform/platform.h"
@@ -77,9 +78,15 @@ bool App::StartUp(unsigned seed)
     return true;
 }
 
+void App::UsePlayerOptions(const std::string& settingsPath)
+{
+    mPlayerOptions.reset(new PlayerOptions(settingsPath));
+}
+
 void App::ShutDown()
 {
     AppStateManager::Destroy();
+    mPlayerOptions.reset();
     FontManager::Destroy();
     TypedWordBuffer::Destroy();
     AudioSys::Destroy();
@@ -111,34 +118,46 @@ bool App::RunFrame()
     return quit;
 }
 
-bool App::HandleEvents(std::string* typed)
+bool App::HandleEvents()
 {
     bool quit = false;
     SDL_Event event;
     while (SDL_PollEvent(&event))
     {
-        // Hook for keys that act in every screen (sound, full screen, quit) and for controller
-        // events: handle them here, before the screens see the frame's key tables.
-        if (event.type == SDL_KEYDOWN)
-        {
-            if (IsQuitKey(event.key))
-                quit = true;  // the event still goes on to the typed words
-            const char character = TypedCharacter(event.key.keysym.unicode);
-            TypedWordBuffer::Get()->AddCharacter(character);
-            if (typed && character != 0)
-                *typed += character;
-        }
-        else if (event.type == SDL_QUIT)
+        // The player's comforts see each event first (a controller's, focus loss, Ctrl+Q); the
+        // game's own handling follows for every event.
+        if (mPlayerOptions && mPlayerOptions->HandleEvent(event))
+            quit = true;
+        if (HandleGameEvent(event))
             quit = true;
     }
     return quit;
 }
 
+bool App::HandleGameEvent(const SDL_Event& event, std::string* typed)
+{
+    if (event.type == SDL_QUIT)
+        return true;
+    if (event.type != SDL_KEYDOWN)
+        return false;
+    const char character = TypedCharacter(event.key.keysym.unicode);
+    TypedWordBuffer::Get()->AddCharacter(character);
+    if (typed && character != 0)
+        *typed += character;
+    return IsQuitKey(event.key);  // the key still gave its character to the typed words
+}
+
 void App::UpdateInput()
 {
-    // Hook for a controller: merge its buttons into a copy of SDL's table and hand that to
-    // Keyboard::UpdateFromTable, so the screens see one set of keys.
-    Keyboard::Get()->Update();
+    if (!mPlayerOptions)
+    {
+        Keyboard::Get()->Update();
+        return;
+    }
+    // A controller's buttons are merged into a copy of SDL's key table, so the screens see one
+    // set of keys; then F8, F9 (and full screen) act on this frame's table.
+    mPlayerOptions->UpdateKeyboard();
+    mPlayerOptions->HandleSwitchKeys();
 }
 
 void App::UpdateScreens() { AppStateManager::Get()->Update(); }

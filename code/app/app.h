@@ -2,11 +2,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/frame_pacer.h"
 
 class AppState;
+class PlayerOptions;
+union SDL_Event;
 
 // The game, the replay tool, the soak and the benchmarks all start, step and stop the program
 // through this class, so they run the same services in the same order. The services themselves
@@ -28,7 +31,11 @@ public:
     // window cannot start; SDL is then shut again, so the screen and the terminal are restored,
     // while the game's own objects are left as they are (the caller exits at once).
     bool StartUp(unsigned seed);
-    // Shutdown in order: state manager, fonts, typed words, audio, keyboard, render system, SDL.
+    // The game's own comforts (settings file, F8/F9, Ctrl+Q, the controller, focus loss): from
+    // here on the frame steps pass through them. The tools run without.
+    void UsePlayerOptions(const std::string& settingsPath);
+    // Shutdown in order: state manager, player options, fonts, typed words, audio, keyboard,
+    // render system, SDL.
     void ShutDown();
 
     // Queues the first screen (the state manager takes it over).
@@ -40,12 +47,14 @@ public:
     bool RunFrame();
     FramePacer& GetPacer() { return mPacer; }
 
-    // The frame's steps, for drivers that feed input of their own (the replay tool, the soak).
-    // Handles every pending SDL event; true on a quit request. The typed characters also go to
-    // typed, when given (the replay tool records them).
-    static bool HandleEvents(std::string* typed = nullptr);
-    // The key tables from SDL's key state.
-    static void UpdateInput();
+    // The frame's steps. Handles every pending SDL event; true on a quit request.
+    bool HandleEvents();
+    // The key tables from SDL's key state (with a controller's keys merged in), then the keys
+    // that act on every screen.
+    void UpdateInput();
+    // One event as the game sees it: true on a quit request (window closed, Alt+F4); a key's
+    // character goes to the typed words and, when typed is given, to typed (recordings).
+    static bool HandleGameEvent(const SDL_Event& event, std::string* typed = nullptr);
     // The current screen's update, then the switch to a queued one.
     static void UpdateScreens();
     // Begins the frame, lets the current screen draw, runs beforeShow (pictures of the frame) and
@@ -61,5 +70,6 @@ private:
 
     std::string mProgramName;
     bool mRunning;  // between a successful StartUp and ShutDown
+    std::unique_ptr<PlayerOptions> mPlayerOptions;  // the game's only; null in the tools
     FramePacer mPacer;
 };

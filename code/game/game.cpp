@@ -19,6 +19,7 @@
 #include "utils/typed_word_buffer.h"
 
 bool Game::sUnlockSoundPlayed = false;
+bool Game::sCalmFlashes = false;
 
 static const char* const TILESET_PATH = "data/tileset.xml";
 

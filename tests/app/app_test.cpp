@@ -100,7 +100,7 @@ TEST(AppFrame, TheLevelSelectionsFirstFrameShowsItsDarkenedPreview)
     VirtualScreen frames[2];
     for (VirtualScreen& frame : frames)
     {
-        App::UpdateInput();
+        app.UpdateInput();
         App::UpdateScreens();
         App::DrawFrame([&frame] { frame = ReadVirtualScreen(); });
     }

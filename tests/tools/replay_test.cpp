@@ -318,6 +318,65 @@ TEST_F(ReplayTool, ALevelThatCannotBeBuiltStopsTheRun)
     EXPECT_NE(std::string::npos, run.output.find("cannot build the level data/levels/none.xml")) << run.output;
 }
 
+// ---- jump slack ----------------------------------------------------------------------------
+
+// A walk over a one-cell pit with spikes at its bottom: a jump pressed after 65 walking frames or
+// more clears it, one pressed after 64 or fewer lands in it, and by 98 the jump starts too close.
+class JumpSlackTool : public ReplayTool
+{
+protected:
+    std::string Pit()
+    {
+        return Level("pit", { "################", "#..............#", "#..............#", "#..............#",
+                              "#P...........E.#", "#######^########", "################" });
+    }
+};
+
+TEST_F(JumpSlackTool, CountsTheShiftsOfEachJumpPressThatStillEndPerfect)
+{
+    // The drop through the (solid) floor first is no jump: it is not moved, and not listed.
+    const std::string script = Script("pit.txt", "level " + Pit() + "\ndown+space 1\nright 65\n"
+                                                 "right+space 1\nright 28\nright+space 1\nright 200\n"
+                                                 "expect frame 9999\n");
+    ToolRun run = Replay(script, { "--jump-slack" });
+    // Only the perfect grade counts, not the script's other expectations.
+    EXPECT_EQ(0, run.exitCode) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("100% perfect as written")) << run.output;
+    EXPECT_NE(std::string::npos,
+              run.output.find("press at frame 67 (line 4): -3 no -2 no -1 ok +1 ok +2 ok +3 ok, window 5 frames (-1..+3)"))
+        << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("press at frame 1 ")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("slack: frame ")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find(" presses 2 ")) << run.output;
+}
+
+TEST_F(JumpSlackTool, MeasuresLongPressesAndGivesNoWindowWhenTheScriptIsNotPerfect)
+{
+    struct Case
+    {
+        const char* name;
+        const char* input;
+        int exitCode;
+        const char* lines[2];
+    };
+    const Case cases[] = {
+        { "a jump pressed one frame too early lands in the pit: later copies work, but no window counts",
+          "right 64\nright+space 1\nright 200\n", 1,
+          { "NOT perfect as written", "-1 no +1 ok +2 ok +3 ok, window 0 frames" } },
+        { "a press held for three frames moves as one", "right 70\nright+space 3\nright 200\n", 0,
+          { "press at frame 71 (line 3): -3 ok -2 ok -1 ok +1 ok +2 ok +3 ok, window 7 frames (-3..+3)",
+            "shifts 6/6 window-min 7 one-frame 0\n" } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ToolRun run = Replay(Script("case.txt", "level " + Pit() + "\n" + c.input), { "--jump-slack" });
+        EXPECT_EQ(c.exitCode, run.exitCode) << run.output;
+        for (const char* line : c.lines)
+            EXPECT_NE(std::string::npos, run.output.find(line)) << "missing \"" << line << "\" in\n" << run.output;
+    }
+}
+
 // ---- the whole program ---------------------------------------------------------------------
 
 // A quest of two tiny levels in the tool's game folder: the first starts on its exit.

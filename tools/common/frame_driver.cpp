@@ -58,7 +58,7 @@ void FrameDriver::RunFrame(const std::vector<int>* keys, const std::string& text
         Keyboard::Get()->UpdateFromTable(table, SDLK_LAST);
     }
     else
-        App::UpdateInput();
+        Keyboard::Get()->Update();
     App::UpdateScreens();
     mObserver.Observe(mFrame);
     if (mDraw)

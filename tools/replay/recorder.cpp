@@ -34,7 +34,7 @@ bool Recorder::Run(ReplayScript::Mode mode, const std::string& levelPath, unsign
     while (!quit)
     {
         std::string text;
-        quit = App::HandleEvents(&text);
+        quit = PollEvents(text);
         driver.RunFrame(nullptr, text);
         AddFrame(HeldKeys(), text);
     }
@@ -42,6 +42,16 @@ bool Recorder::Run(ReplayScript::Mode mode, const std::string& levelPath, unsign
     driver.Finish();
     report.picturesFailed = driver.HasFailedPicture();
     return WriteScript(mode, levelPath, seed, outPath, report);
+}
+
+bool Recorder::PollEvents(std::string& text)
+{
+    bool quit = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        if (App::HandleGameEvent(event, &text))
+            quit = true;
+    return quit;
 }
 
 std::vector<int> Recorder::HeldKeys()

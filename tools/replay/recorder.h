@@ -29,6 +29,9 @@ private:
         int frames = 0;
     };
 
+    // Polls the events as the game does (App::HandleGameEvent), the typed characters also to
+    // text. True when the program should end after this frame.
+    static bool PollEvents(std::string& text);
     static std::vector<int> HeldKeys();
     void AddFrame(const std::vector<int>& keys, const std::string& text);
     bool WriteScript(ReplayScript::Mode mode, const std::string& levelPath, unsigned seed,

@@ -1,0 +1,91 @@
+// player_options.cpp -- settings applied at start, the keys of every screen, the controller's keys, the focus
+#include "app/player_options.h"
+
+#include "app_state/app_state.h"
+#include "app_state/app_state_manager.h"
+#include "audio/audio_sys.h"
+#include "game/game.h"
+#include "utils/controller.h"
+#include "utils/keyboard.h"
+
+#include <cstdio>
+#include <cstring>
+
+PlayerOptions::PlayerOptions(const std::string& settingsPath)
+    : mPath(settingsPath), mSettings(Settings::Load(settingsPath))
+{
+    std::memset(mKeys, 0, sizeof(mKeys));
+    if (AudioSys::Get())
+        AudioSys::Get()->SetSoundOn(mSettings.IsSoundOn());
+    Game::SetCalmFlashes(mSettings.IsCalmFlashes());
+    Controller::Create();
+    Controller::Get()->SetButtons(mSettings.GetSpaceButton(), mSettings.GetCtrlButton(),
+                                  mSettings.GetEscapeButton());
+    Controller::Get()->OpenDevices();
+}
+
+PlayerOptions::~PlayerOptions()
+{
+    Controller::Destroy();
+}
+
+// Ctrl+Q reads the modifiers SDL keeps from the events so far, so Ctrl pressed just before Q in
+// the same frame counts (unlike Alt+F4, which the frame loop tests against last frame's keys).
+static bool IsQuitKey(const SDL_KeyboardEvent& key)
+{
+    return key.keysym.sym == SDLK_q && (key.keysym.mod & KMOD_CTRL) != 0;
+}
+
+bool PlayerOptions::HandleEvent(const SDL_Event& event)
+{
+    if (Controller::Get()->HandleEvent(event))
+        return false;
+    if (event.type == SDL_KEYDOWN)
+        return IsQuitKey(event.key);
+    // Losing the keyboard, or the window being iconified, stops a running level.
+    const Uint8 focus = SDL_APPINPUTFOCUS | SDL_APPACTIVE;
+    if (event.type == SDL_ACTIVEEVENT && !event.active.gain && (event.active.state & focus) != 0) {
+        AppStateManager* manager = AppStateManager::Get();
+        if (manager && manager->GetCurrentState())
+            manager->GetCurrentState()->OnFocusLost();
+    }
+    return false;
+}
+
+void PlayerOptions::UpdateKeyboard()
+{
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyState(&count);
+    if (!keys || count < 0)
+        count = 0;
+    if (count > SDLK_LAST)
+        count = SDLK_LAST;
+    std::memcpy(mKeys, keys, count);
+    Controller::Get()->AddHeldKeys(mKeys, count);
+    Keyboard::Get()->UpdateFromTable(mKeys, count);
+}
+
+void PlayerOptions::HandleSwitchKeys()
+{
+    const Keyboard* keyboard = Keyboard::Get();
+    bool changed = false;
+    if (keyboard->IsKeyPressed(SDLK_F8)) {
+        mSettings.SetCalmFlashes(!mSettings.IsCalmFlashes());
+        Game::SetCalmFlashes(mSettings.IsCalmFlashes());
+        changed = true;
+    }
+    if (keyboard->IsKeyPressed(SDLK_F9)) {
+        mSettings.SetSoundOn(!mSettings.IsSoundOn());
+        AudioSys::Get()->SetSoundOn(mSettings.IsSoundOn());
+        changed = true;
+    }
+    if (changed)
+        Save();
+}
+
+void PlayerOptions::Save()
+{
+    // A settings file that cannot be written costs the player nothing but the memory of it.
+    if (!mPath.empty() && !mSettings.Save(mPath))
+        std::fprintf(stderr, "Settings: could not write %s\n", mPath.c_str());
+}
