@@ -27,12 +27,7 @@ FontManager* FontManager::sInstance = nullptr;
 
 FontManager::FontManager() {}
 
-FontManager::~FontManager()
-{
-    for (Font* font : mFonts)
-        delete font;
-    mFonts.clear();
-}
+FontManager::~FontManager() {}
 
 void FontManager::Create()
 {

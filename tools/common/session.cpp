@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "app_state/app_state_manager.h"
 #include "app_state/cracktro_app_state.h"
 #include "app_state/in_game_app_state.h"
 #include "game/game.h"
@@ -47,7 +48,7 @@ void FindLevelInQuests(const std::string& levelPath, std::string& questId, int& 
 
 }  // namespace
 
-ReplaySession::ReplaySession() : mSavegame(nullptr) {}
+ReplaySession::ReplaySession() {}
 
 ReplaySession::~ReplaySession() { Close(); }
 
@@ -93,8 +94,9 @@ bool ReplaySession::QueueLevel(const std::string& levelPath)
     std::string questId, title;
     int index = 0;
     FindLevelInQuests(levelPath, questId, index, title);
-    mSavegame = Savegame::LoadOrCreate();
-    App::QueueFirstScreen(new InGameAppState(mSavegame, game, questId, index, title));
+    // Kept by the state manager for the run, as the first level selection's is.
+    Savegame* savegame = AppStateManager::Get()->KeepRunSavegame(Savegame::LoadOrCreate());
+    App::QueueFirstScreen(new InGameAppState(savegame, game, questId, index, title));
     return true;
 }
 
@@ -105,8 +107,6 @@ void ReplaySession::Close()
     if (mApp)
         mApp->ShutDown();
     mApp.reset();
-    delete mSavegame;
-    mSavegame = nullptr;
     if (!mTempHome.empty())
     {
         std::error_code error;

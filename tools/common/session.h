@@ -6,7 +6,6 @@
 #include <string>
 
 class App;
-class Savegame;
 
 class ReplaySession
 {
@@ -25,11 +24,11 @@ public:
     bool QueueLevel(const std::string& levelPath);
     // Queues the intro, as the main program does.
     void QueueProgram();
-    // Shuts the program down as the game does, then frees the savegame and the temporary home.
+    // Shuts the program down as the game does (which frees the run's savegame), then removes the
+    // temporary home.
     void Close();
 
 private:
     std::unique_ptr<App> mApp;  // set while the program is up
-    Savegame* mSavegame;   // level runs only: the screens never delete it
     std::string mTempHome; // removed by Close
 };
