@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake make pkg-config
   libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libsdl-ttf2.0-dev
-  libtinyxml-dev libgl-dev libgl1-mesa-dri libpng-dev libgif-dev libx11-dev
+  libtinyxml-dev libgl-dev libgl1-mesa-dri libpng-dev libgif-dev libx11-dev zlib1g-dev
   xvfb xauth xdotool x11-utils
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core
@@ -18,6 +18,8 @@ if [ "${1:-}" = fuzz ]; then
   PACKAGES+=(clang libclang-rt-14-dev llvm)
 fi
 [ "${1:-}" != memcheck ] || PACKAGES+=(valgrind)  # `deps.sh memcheck`: scripts/memcheck.sh
+# `deps.sh tiled`: the Tiled editor, whose tmxrasterizer CI uses to check the maps levelgen exports.
+[ "${1:-}" != tiled ] || PACKAGES+=(tiled)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

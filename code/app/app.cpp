@@ -80,13 +80,14 @@ bool App::StartUp(unsigned seed)
 
 void App::UsePlayerOptions(const std::string& settingsPath)
 {
-    mPlayerOptions.reset(new PlayerOptions(settingsPath));
+    PlayerOptions::Create(settingsPath);
+    PlayerOptions::Get()->ApplyStartFullScreen();
 }
 
 void App::ShutDown()
 {
     AppStateManager::Destroy();
-    mPlayerOptions.reset();
+    PlayerOptions::Destroy();
     FontManager::Destroy();
     TypedWordBuffer::Destroy();
     AudioSys::Destroy();
@@ -126,7 +127,7 @@ bool App::HandleEvents()
     {
         // The player's comforts see each event first (a controller's, focus loss, Ctrl+Q); the
         // game's own handling follows for every event.
-        if (mPlayerOptions && mPlayerOptions->HandleEvent(event))
+        if (PlayerOptions::Get() && PlayerOptions::Get()->HandleEvent(event))
             quit = true;
         if (HandleGameEvent(event))
             quit = true;
@@ -149,15 +150,16 @@ bool App::HandleGameEvent(const SDL_Event& event, std::string* typed)
 
 void App::UpdateInput()
 {
-    if (!mPlayerOptions)
+    PlayerOptions* options = PlayerOptions::Get();
+    if (!options)
     {
         Keyboard::Get()->Update();
         return;
     }
     // A controller's buttons are merged into a copy of SDL's key table, so the screens see one
-    // set of keys; then F8, F9 (and full screen) act on this frame's table.
-    mPlayerOptions->UpdateKeyboard();
-    mPlayerOptions->HandleSwitchKeys();
+    // set of keys; then F8, F9 and F11 act on this frame's table.
+    options->UpdateKeyboard();
+    options->HandleSwitchKeys();
 }
 
 void App::UpdateScreens() { AppStateManager::Get()->Update(); }

@@ -2,13 +2,11 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "app/frame_pacer.h"
 
 class AppState;
-class PlayerOptions;
 union SDL_Event;
 
 // The game, the replay tool, the soak and the benchmarks all start, step and stop the program
@@ -31,8 +29,9 @@ public:
     // window cannot start; SDL is then shut again, so the screen and the terminal are restored,
     // while the game's own objects are left as they are (the caller exits at once).
     bool StartUp(unsigned seed);
-    // The game's own comforts (settings file, F8/F9, Ctrl+Q, the controller, focus loss): from
-    // here on the frame steps pass through them. The tools run without.
+    // The game's own comforts (PlayerOptions: settings file, F8/F9/F11, Ctrl+Q, the controller,
+    // focus loss, full screen from the start): from here on the frame steps pass through them.
+    // The tools run without.
     void UsePlayerOptions(const std::string& settingsPath);
     // Shutdown in order: state manager, player options, fonts, typed words, audio, keyboard,
     // render system, SDL.
@@ -70,6 +69,5 @@ private:
 
     std::string mProgramName;
     bool mRunning;  // between a successful StartUp and ShutDown
-    std::unique_ptr<PlayerOptions> mPlayerOptions;  // the game's only; null in the tools
     FramePacer mPacer;
 };

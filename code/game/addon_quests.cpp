@@ -70,7 +70,7 @@ std::vector<std::string> FindAddonQuestFiles(const std::string& folder, const st
     for (size_t i = 0; i < names.size(); i++) {
         const std::string addon = folder + "/" + names[i];
         const std::string file = addon + "/" + QUEST_FILE_NAME;
-        if ((int)i >= MAX_ADDON_QUESTS) {
+        if (i >= static_cast<size_t>(MAX_ADDON_QUESTS)) {
             Report(err, addon, "more than " + std::to_string(MAX_ADDON_QUESTS) + " add-on quest folders");
             continue;
         }

@@ -4,8 +4,10 @@
 #include "game/addon_quests.h"
 #include "game/quest.h"
 
+// In the order the quest row shows them; the first is the one the intro opens.
 static const char* const QUEST_FILES[] = {
     "data/levels/test/quest.xml",
+    "data/levels/deep/quest.xml",
 };
 
 QuestList::QuestList()
