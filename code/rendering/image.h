@@ -52,6 +52,11 @@ public:
     // Readies image drawing in a new GL context: alpha blending selected, its blend function set
     // (so translucent quads drawn before the first image blend like later ones), no texture bound.
     static void StartDrawing();
+    // True when a live image's texture is no texture of the current GL context: the video mode was
+    // set again and the platform made a new context for it.
+    static bool AreTexturesLost();
+    // Gives every live image a new texture with its pixels, in the current context.
+    static void UploadAllAgain();
 
     // Pixel work: Lock, reads and writes, Unlock (which uploads the pixels when any were written).
     bool Lock();
