@@ -28,8 +28,6 @@ static const char* const SLOW_MODE_WORD = "lull";
 
 // Toggled by typing the slow-motion word; lets a tester watch the game one frame at a time.
 static bool sSlowMode = false;
-// The settings, the keys of every screen and the controller.
-static PlayerOptions* sPlayerOptions = nullptr;
 
 static void StartUp(int argc, char** argv)
 {
@@ -51,7 +49,8 @@ static void StartUp(int argc, char** argv)
     FontManager::Create();  // fonts are textures: needs the GL context of the window
     AudioSys::Get()->SetMusicVolume(START_VOLUME);
     AudioSys::Get()->SetSoundVolume(START_VOLUME);
-    sPlayerOptions = new PlayerOptions(Settings::GetDefaultPath());
+    PlayerOptions::Create(Settings::GetDefaultPath());
+    PlayerOptions::Get()->ApplyStartFullScreen();
 
     AppStateManager::Create();
     AppStateManager::Get()->SetNextState(new CracktroAppState());
@@ -66,7 +65,7 @@ static bool PollEvents()
     bool quit = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (sPlayerOptions->HandleEvent(event))
+        if (PlayerOptions::Get()->HandleEvent(event))
             quit = true;
         if (event.type == SDL_KEYDOWN) {
             // The Alt test reads last frame's key table: Alt has to be down before F4 arrives.
@@ -88,8 +87,8 @@ static bool RunFrame()
 {
     Uint32 start = SDL_GetTicks();
     bool quit = PollEvents();
-    sPlayerOptions->UpdateKeyboard();
-    sPlayerOptions->HandleSwitchKeys();
+    PlayerOptions::Get()->UpdateKeyboard();
+    PlayerOptions::Get()->HandleSwitchKeys();
     AppStateManager::Get()->Update();
     RenderSys::Get()->BeginFrame();
     AppStateManager::Get()->Draw();
@@ -107,8 +106,7 @@ static bool RunFrame()
 static void ShutDown()
 {
     AppStateManager::Destroy();
-    delete sPlayerOptions;
-    sPlayerOptions = nullptr;
+    PlayerOptions::Destroy();
     FontManager::Destroy();
     TypedWordBuffer::Destroy();
     AudioSys::Destroy();

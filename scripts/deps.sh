@@ -14,12 +14,21 @@ PACKAGES=(
 )
 # `deps.sh fuzz`: also clang 14 with libFuzzer and the sanitizer runtimes, and llvm's symbolizer
 # for readable reports (scripts/fuzz.sh).
-if [ "${1:-}" = fuzz ]; then
-  PACKAGES+=(clang libclang-rt-14-dev llvm)
-fi
-[ "${1:-}" != memcheck ] || PACKAGES+=(valgrind)  # `deps.sh memcheck`: scripts/memcheck.sh
+FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
+MEMCHECK_PACKAGES=(valgrind)  # `deps.sh memcheck`: scripts/memcheck.sh
 # `deps.sh tiled`: the Tiled editor, whose tmxrasterizer CI uses to check the maps levelgen exports.
-[ "${1:-}" != tiled ] || PACKAGES+=(tiled)
+TILED_PACKAGES=(tiled)
+
+case "${1:-}" in
+  fuzz) PACKAGES+=("${FUZZ_PACKAGES[@]}") ;;
+  memcheck) PACKAGES+=("${MEMCHECK_PACKAGES[@]}") ;;
+  tiled) PACKAGES+=("${TILED_PACKAGES[@]}") ;;
+  # `deps.sh --list`: every package any set installs, one a line (test_package.sh keeps them).
+  --list)
+    printf '%s\n' "${PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${MEMCHECK_PACKAGES[@]}" "${TILED_PACKAGES[@]}"
+    exit 0
+    ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -33,14 +42,7 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "Installing missing packages: ${missing[*]}"
-if [ "$(id -u)" -eq 0 ]; then
-  SUDO=()
-elif command -v sudo >/dev/null 2>&1; then
-  SUDO=(sudo)
-else
-  echo "Need root or sudo to install: ${missing[*]}" >&2
-  exit 1
-fi
-export DEBIAN_FRONTEND=noninteractive
-"${SUDO[@]}" apt-get update -qq
-"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Waits for the package manager's lock while another install runs.
+apt_get="$(dirname "${BASH_SOURCE[0]}")/apt_get.sh"
+bash "$apt_get" update -qq
+bash "$apt_get" install -y -qq --no-install-recommends "${missing[@]}"

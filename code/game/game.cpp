@@ -225,12 +225,16 @@ void Game::OnPlayerHurt()
 {
     mHurtFlash = true;
     mPerfect = false;
+    ++mHeartsLost;
 }
 
 void Game::OnPlayerDied(Sprite* who)
 {
     if (who && who == mPlayer)
+    {
         mState = LEVEL_DEAD;
+        ++mDeathCount;
+    }
 }
 
 int Game::CountTreasuresLeft() const

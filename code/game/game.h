@@ -68,6 +68,9 @@ public:
     bool IsComplete() const { return mState == LEVEL_COMPLETE; }
     LevelState GetState() const { return mState; }
     bool IsPerfect() const { return mPerfect; }
+    // Hearts the player lost and deaths, over every start of this level (restarts included).
+    int GetHeartsLost() const { return mHeartsLost; }
+    int GetDeathCount() const { return mDeathCount; }
     int CountTreasuresLeft() const;  // tile-layer cells whose tile is a treasure
     bool AllTreasuresCollected() const { return CountTreasuresLeft() == 0; }
     bool HasUntakenKey() const { return mLevelHasKey && !mKeyTaken; }
@@ -165,6 +168,8 @@ private:
     bool mPerfect;                              // not hurt since the last (re)start
     bool mLevelHasKey;                          // the tile layer held a key at the (re)start
     bool mKeyTaken;                             // a key was picked up since the (re)start
+    int mHeartsLost = 0;                        // counted for the replay tool's report; never reset
+    int mDeathCount = 0;
 
     // Cleared at the start of every update, so the unlock sound plays once per frame however
     // many doors open.

@@ -49,6 +49,11 @@ public:
     static void SetBlendMode(BlendMode mode);
     // Forgets which texture image drawing bound last; for code that binds textures itself.
     static void ResetBoundTexture();
+    // True when a live image's texture is no texture of the current GL context: the video mode was
+    // set again and the platform made a new context for it.
+    static bool AreTexturesLost();
+    // Gives every live image a new texture with its pixels, in the current context.
+    static void UploadAllAgain();
 
     // Pixel work: Lock, reads and writes, Unlock (which uploads the pixels when any were written).
     bool Lock();

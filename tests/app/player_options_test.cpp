@@ -91,12 +91,13 @@ protected:
         mHome.WriteFile("Documents/Zeru game is Tavrin/settings",
                         "<TavrinSettings><Controller><Escape>" + std::to_string(ESCAPE_BUTTON) +
                             "</Escape></Controller></TavrinSettings>\n");
-        mOptions.reset(new PlayerOptions(mSettingsPath));
+        PlayerOptions::Create(mSettingsPath);
+        mOptions = PlayerOptions::Get();
     }
     void TearDown() override
     {
         AppStateManager::Destroy();
-        mOptions.reset();
+        PlayerOptions::Destroy();
         Game::SetCalmFlashes(false);
         if (AudioSys::Get())
             AudioSys::Get()->SetSoundOn(true);
@@ -211,7 +212,7 @@ protected:
     }
 
     std::string mSettingsPath;
-    std::unique_ptr<PlayerOptions> mOptions;
+    PlayerOptions* mOptions = nullptr;
 };
 
 // Each row: a screen, what the player does, and the keys that do the same (none: the screen

@@ -103,8 +103,9 @@ TEST(AddonQuestReplay, AGoodAddonIsPlayedAfterTheBuiltInQuestsAndKeepsItsOwnProg
 }
 
 // The game itself with a quests folder holding one of every bad kind among good ones: it opens
-// the level selection, names each bad one once, and quits normally.
-TEST(AddonQuestGame, BadAddonsAreNamedOnceAndTheGameRunsOn)
+// the level selection, names each bad one once, plays the first good one after the built-in
+// quests and saves it under its own id, and quits normally.
+TEST(AddonQuestGame, BadAddonsAreNamedOnceAndAGoodOneIsPlayedAndSaved)
 {
     PrivateXServer server;
     ASSERT_TRUE(server.IsReady()) << "Xvfb did not start";
@@ -134,6 +135,7 @@ TEST(AddonQuestGame, BadAddonsAreNamedOnceAndTheGameRunsOn)
     };
 
     const std::string errPath = run.Join("stderr.txt");
+    const std::string savePath = home.Join("Documents/Zeru game is Tavrin/slot1");
     ChildProcess game;
     ASSERT_TRUE(game.Start("/bin/sh", { "-c", "exec \"$0\" 2>\"$1\"", TAVRIN_BINARY, errPath }, run.GetPath(),
                            { "DISPLAY=" + server.GetName(), "HOME=" + home.GetPath(),
@@ -141,19 +143,39 @@ TEST(AddonQuestGame, BadAddonsAreNamedOnceAndTheGameRunsOn)
     XWindowId window = WaitForWindow(server.GetDisplay(), CAPTION, 15000);
     ASSERT_NE(0u, window) << "no window";
     ASSERT_TRUE(RunXdotool(server.GetName(), { "windowfocus", "--sync", std::to_string(window) }));
-    // Space on the intro opens the level selection, which reads the quests.
-    std::string err;
-    for (int waited = 0; waited < 20000 && game.IsRunning(); waited += 400)
-    {
-        ASSERT_TRUE(RunXdotool(server.GetName(), { "keydown", "space" }));
+    auto tap = [&](const char* key) {
+        EXPECT_TRUE(RunXdotool(server.GetName(), { "keydown", key }));
         SleepMs(150);
-        ASSERT_TRUE(RunXdotool(server.GetName(), { "keyup", "space" }));
-        SleepMs(250);
-        err = ReadFileText(errPath);
-        if (CountReports(err) >= expected.size())
-            break;
+        EXPECT_TRUE(RunXdotool(server.GetName(), { "keyup", key }));
+        SleepMs(150);
+    };
+    // Space on the intro opens the level selection, which reads the quests; a tap the intro
+    // missed is tried again, a tap more than needed would start a level instead.
+    std::string err;
+    for (int tries = 0; tries < 5 && CountReports(err) < expected.size() && game.IsRunning(); tries++)
+    {
+        tap("space");
+        for (int waited = 0; waited < 4000 && CountReports(err) < expected.size(); waited += 100)
+        {
+            SleepMs(100);
+            err = ReadFileText(errPath);
+        }
     }
-    SleepMs(500);  // the level selection (and a level started by a later Space) at work a while
+    ASSERT_EQ(CountReports(err), expected.size()) << err;
+
+    // Up to the quest row, on past the built-in quests to the first add-on, and play its level:
+    // the hero starts on the exit, and the finished level is saved under the add-on's id.
+    tap("Up");
+    for (int i = 0; i < BuiltInQuestCount(); i++)
+        tap("Right");
+    tap("space");
+    std::string save;
+    for (int waited = 0; waited < 20000 && save.find("QuestId=\"good\"") == std::string::npos; waited += 200)
+    {
+        SleepMs(200);
+        save = ReadFileText(savePath);
+    }
+    EXPECT_NE(save.find("<QuestProgress QuestId=\"good\" CompletedLevelsCount=\"1\">"), std::string::npos) << save;
     ASSERT_TRUE(game.IsRunning()) << err;
     SendCloseRequest(server.GetDisplay(), window);
     EXPECT_EQ(game.WaitForExit(15000), 0);

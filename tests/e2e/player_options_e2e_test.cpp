@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -31,7 +32,12 @@ protected:
                                 "XDG_CONFIG_HOME=" + home.Join(".config"), "SDL_AUDIODRIVER=dummy"}));
         window = WaitForWindow(server.GetDisplay(), CAPTION, 15000);
         ASSERT_NE(0u, window) << "no viewable window captioned \"" << CAPTION << "\"";
-        ASSERT_TRUE(WaitFor([&] { return Picture().size() > 0 && Picture()[0] == BORDER; }));
+        // The screen's corner: the window's in a window, the band's in full screen.
+        ASSERT_TRUE(WaitFor([&] {
+            int width = 0, height = 0;
+            std::vector<Rgb> screen = ReadWindow(server.GetDisplay(), RootWindowOf(server.GetDisplay()), width, height);
+            return !screen.empty() && screen[0] == BORDER;
+        }));
         Focus(window);
     }
 
@@ -124,6 +130,129 @@ TEST_F(PlayerOptionsE2eTest, ReturnPausesAndGoesOnLosingTheFocusPausesAndCtrlQQu
     Tap("q");
     ASSERT_TRUE(RunXdotool(server.GetName(), {"keyup", "ctrl"}));
     EXPECT_EQ(0, game.WaitForExit(10000));
+}
+
+// The virtual screen as the window shows it: each virtual pixel's block of scale x scale window
+// pixels must be one colour (a whole factor), and its centre is the pixel's colour. Empty when a
+// block is not uniform.
+std::vector<Rgb> VirtualPixels(const std::vector<Rgb>& window, int width, int left, int top, int scale)
+{
+    std::vector<Rgb> pixels;
+    for (int vy = 0; vy < 176; vy++)
+        for (int vx = 0; vx < 320; vx++) {
+            const Rgb colour = window[size_t(top + vy * scale) * width + left + vx * scale];
+            for (int dy = 0; dy < scale; dy++)
+                for (int dx = 0; dx < scale; dx++)
+                    if (window[size_t(top + vy * scale + dy) * width + left + vx * scale + dx] != colour)
+                        return std::vector<Rgb>();
+            pixels.push_back(colour);
+        }
+    return pixels;
+}
+
+// Into the first level and paused there, where the picture stands still; then F11 twice.
+TEST_F(PlayerOptionsE2eTest, F11FillsTheScreenWithTheLargestWholeFactorAndComesBackToTheSameWindow)
+{
+    Tap("space");
+    SleepMs(800);
+    Tap("space");
+    SleepMs(1500);
+    Tap("Return");
+    SleepMs(500);
+    int width = 0, height = 0;
+    const std::vector<Rgb> windowed = ReadWindow(server.GetDisplay(), window, width, height);
+    ASSERT_EQ(1010, width);
+    ASSERT_EQ(578, height);
+    const std::vector<Rgb> picture = VirtualPixels(windowed, width, MARGIN, MARGIN, SCALE);
+    ASSERT_FALSE(picture.empty()) << "the window shows the virtual screen three times enlarged";
+
+    int screenWidth = 0, screenHeight = 0;
+    const XWindowId root = RootWindowOf(server.GetDisplay());
+    GetWindowSize(server.GetDisplay(), root, screenWidth, screenHeight);
+    const int scale = std::min(screenWidth / 320, screenHeight / 176);
+    const int left = (screenWidth - 320 * scale) / 2;
+    const int top = (screenHeight - 176 * scale) / 2;
+    ASSERT_GT(scale, SCALE) << "the test's X screen is larger than the window";
+
+    Tap("F11");
+    ASSERT_TRUE(WaitFor([&] {
+        int w = 0, h = 0;
+        GetWindowSize(server.GetDisplay(), window, w, h);
+        return w == screenWidth && h == screenHeight;
+    })) << "the window did not take the whole screen";
+    SleepMs(500);
+    int w = 0, h = 0;
+    const std::vector<Rgb> full = ReadWindow(server.GetDisplay(), root, w, h);
+    ASSERT_EQ(size_t(screenWidth) * screenHeight, full.size());
+    EXPECT_EQ(picture, VirtualPixels(full, screenWidth, left, top, scale))
+        << "the same picture, " << scale << " times enlarged, centred";
+    for (int y = 0; y < screenHeight; y += 7)
+        for (int x = 0; x < screenWidth; x += 7) {
+            const bool inside = x >= left && x < left + 320 * scale && y >= top && y < top + 176 * scale;
+            if (!inside) {
+                ASSERT_EQ(BORDER, full[size_t(y) * screenWidth + x]) << "band at " << x << "," << y;
+            }
+        }
+    EXPECT_NE(std::string::npos, ReadFileText(home.Join("Documents/Zeru game is Tavrin/settings"))
+                                     .find("<FullScreen>on</FullScreen>"));
+
+    Tap("F11");
+    ASSERT_TRUE(WaitFor([&] {
+        int ww = 0, hh = 0;
+        GetWindowSize(server.GetDisplay(), window, ww, hh);
+        return ww == 1010 && hh == 578;
+    })) << "the window did not come back";
+    SleepMs(500);
+    EXPECT_EQ(windowed, ReadWindow(server.GetDisplay(), window, width, height)) << "the same pixels as before";
+    EXPECT_NE(std::string::npos, ReadFileText(home.Join("Documents/Zeru game is Tavrin/settings"))
+                                     .find("<FullScreen>off</FullScreen>"));
+}
+
+// Remembered: a game whose settings say full screen goes there as it starts.
+class RememberedFullScreen : public PlayerOptionsE2eTest
+{
+protected:
+    void SetUp() override
+    {
+        home.WriteFile("Documents/Zeru game is Tavrin/settings",
+                       "<TavrinSettings><FullScreen>on</FullScreen></TavrinSettings>\n");
+        PlayerOptionsE2eTest::SetUp();
+    }
+};
+
+TEST_F(RememberedFullScreen, StartsFullScreenAndF11GoesToTheWindow)
+{
+    int screenWidth = 0, screenHeight = 0;
+    GetWindowSize(server.GetDisplay(), RootWindowOf(server.GetDisplay()), screenWidth, screenHeight);
+    EXPECT_TRUE(WaitFor([&] {
+        int w = 0, h = 0;
+        GetWindowSize(server.GetDisplay(), window, w, h);
+        return w == screenWidth && h == screenHeight;
+    }));
+    Tap("F11");
+    EXPECT_TRUE(WaitFor([&] {
+        int w = 0, h = 0;
+        GetWindowSize(server.GetDisplay(), window, w, h);
+        return w == 1010 && h == 578;
+    }));
+}
+
+// The switch moves the focus about; a level in play must not take that for the player leaving.
+TEST_F(PlayerOptionsE2eTest, SwitchingToFullScreenAndBackDoesNotPauseTheLevel)
+{
+    Tap("space");
+    SleepMs(800);
+    Tap("space");
+    SleepMs(4500);
+    const std::vector<Rgb> playing = Picture();
+    Tap("F11");
+    SleepMs(1000);
+    Tap("F11");
+    ASSERT_TRUE(WaitFor([&] { return Picture().size() == playing.size(); }));
+    SleepMs(500);
+    EXPECT_FALSE(LooksPausedOver(playing, Picture()));
+    Tap("Return");
+    EXPECT_TRUE(WaitFor([&] { return LooksPausedOver(playing, Picture()); })) << "it plays on until paused";
 }
 
 TEST_F(PlayerOptionsE2eTest, CtrlQQuitsTheIntroButQAloneDoesNot)
