@@ -170,13 +170,8 @@ void Image::Draw(int x, int y, bool flipX, bool flipY, float r, float g, float b
              0.0f, 0.0f, 1.0f, 1.0f);
 }
 
-// Texturing, alpha test (alpha 0 is never drawn) and blending; once on, nothing switches them off.
-void Image::SetUpDrawState()
+void Image::ApplyBlendFunction()
 {
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0);
-    glEnable(GL_BLEND);
     switch (sBlendMode) {
     case BLEND_ALPHA:
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -189,6 +184,16 @@ void Image::SetUpDrawState()
         break;
     }
     ASSERT(glGetError() == GL_NO_ERROR);
+}
+
+// Texturing, alpha test (alpha 0 is never drawn) and blending; once on, nothing switches them off.
+void Image::SetUpDrawState()
+{
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0);
+    glEnable(GL_BLEND);
+    ApplyBlendFunction();
     glBindTexture(GL_TEXTURE_2D, mTexture);
     ASSERT(glGetError() == GL_NO_ERROR);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
@@ -246,6 +251,13 @@ void Image::SetBlendMode(BlendMode mode)
 }
 
 void Image::ResetBoundTexture() { sBoundTexture = -1; }
+
+void Image::StartDrawing()
+{
+    sBlendMode = BLEND_ALPHA;
+    sBoundTexture = -1;
+    ApplyBlendFunction();
+}
 
 bool Image::Lock() { return mSurface && SDL_LockSurface(mSurface) == 0; }
 
