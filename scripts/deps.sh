@@ -17,6 +17,15 @@ if [ "${1:-}" = fuzz ]; then
   PACKAGES+=(clang libclang-rt-14-dev llvm)
 fi
 [ "${1:-}" != memcheck ] || PACKAGES+=(valgrind)  # `deps.sh memcheck`: scripts/memcheck.sh
+# `deps.sh web`: the browser build (scripts/web.sh): Emscripten, node for its tools and our
+# server, dpkg-dev to unpack TinyXML's source package, ccache for quick rebuilds; `deps.sh
+# web-test` adds the browser and npm for the browser tests (scripts/test_web.sh).
+case "${1:-}" in
+  web) PACKAGES+=(emscripten nodejs dpkg-dev ccache) ;;
+  web-test) PACKAGES+=(emscripten nodejs dpkg-dev ccache chromium)
+    # A node of another origin brings its own npm, which Debian's npm package would conflict with.
+    command -v npm >/dev/null 2>&1 || PACKAGES+=(npm) ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
