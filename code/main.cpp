@@ -1,4 +1,5 @@
 // main.cpp -- the program's entry point: start-up, the fixed-rate frame loop, shutdown
+#include "app/player_options.h"
 #include "app_state/app_state_manager.h"
 #include "app_state/cracktro_app_state.h"
 #include "audio/audio_sys.h"
@@ -48,6 +49,8 @@ static void StartUp(int argc, char** argv)
     FontManager::Create();  // fonts are textures: needs the GL context of the window
     AudioSys::Get()->SetMusicVolume(START_VOLUME);
     AudioSys::Get()->SetSoundVolume(START_VOLUME);
+    PlayerOptions::Create(Settings::GetDefaultPath());
+    PlayerOptions::Get()->ApplyStartFullScreen();
 
     AppStateManager::Create();
     AppStateManager::Get()->SetNextState(new CracktroAppState());
@@ -62,6 +65,8 @@ static bool PollEvents()
     bool quit = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (PlayerOptions::Get()->HandleEvent(event))
+            quit = true;
         if (event.type == SDL_KEYDOWN) {
             // The Alt test reads last frame's key table: Alt has to be down before F4 arrives.
             Keyboard* keyboard = Keyboard::Get();
@@ -82,7 +87,8 @@ static bool RunFrame()
 {
     Uint32 start = SDL_GetTicks();
     bool quit = PollEvents();
-    Keyboard::Get()->Update();
+    PlayerOptions::Get()->UpdateKeyboard();
+    PlayerOptions::Get()->HandleSwitchKeys();
     AppStateManager::Get()->Update();
     RenderSys::Get()->BeginFrame();
     AppStateManager::Get()->Draw();
@@ -100,6 +106,7 @@ static bool RunFrame()
 static void ShutDown()
 {
     AppStateManager::Destroy();
+    PlayerOptions::Destroy();
     FontManager::Destroy();
     TypedWordBuffer::Destroy();
     AudioSys::Destroy();

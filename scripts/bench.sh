@@ -33,11 +33,8 @@ for p in strace time jq; do
 done
 if [ ${#need[@]} -gt 0 ]; then
     echo "Installing missing packages: ${need[*]}"
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo_cmd[@]}" apt-get update -qq
-    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}"
+    bash "$root/scripts/apt_get.sh" update -qq
+    bash "$root/scripts/apt_get.sh" install -y -qq --no-install-recommends "${need[@]}"
 fi
 
 runs="${TAVRIN_BENCH_RUNS:-3}"

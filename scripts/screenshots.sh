@@ -20,7 +20,7 @@ fi
 # and leaves the pictures as they were.
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-for name in intro level_selection playing death level_complete; do
+for name in intro level_selection playing paused death level_complete; do
   "$build/replay" --quiet --png-last "$work/$name.png" --png-scale 3 "$shots/scripts/$name.txt"
 done
 # Every second frame (32 ms) at twice the size: smooth, and small enough for a web page. The

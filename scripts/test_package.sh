@@ -31,10 +31,14 @@ fi
 step() { echo "== $*"; }
 fail() { echo "test_package: $*" >&2; exit 1; }
 
-if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
 # A desktop session's PATH: Debian's /etc/profile ends a user's PATH with /usr/games (root's has not).
 user_path="$PATH:/usr/games"
-installed_names() { dpkg-query -W -f='${db:Status-Abbrev}${binary:Package}\n' | sed -n 's/^ii *//p' | sort; }
+# Every package dpkg holds as installed, also those waiting for a trigger that another install
+# running at the same time left pending (they would look new afterwards, and be removed).
+installed_names() {
+  dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' | awk '$1 ~ /^[ih][^nc]/ { print $2 }' | sort
+}
+apt_get() { bash "$root/scripts/apt_get.sh" "$@"; }  # waits for the package manager's lock
 
 bash "$root/scripts/build.sh"
 cmake --build "$build" --target window_check >/dev/null
@@ -43,13 +47,15 @@ work="$(mktemp -d)"
 chmod 755 "$work"  # apt's download user reads the package from here
 packages_before="$work/packages_before"
 package_installed=0
+# What deps.sh installs stays, whatever the lists say: the next script needs it.
+bash "$root/scripts/deps.sh" --list | sort -u >"$work/project_packages"
 remove_package() {
-  "${SUDO[@]}" apt-get remove -y -qq tavrin >/dev/null
+  apt_get remove -y -qq tavrin >/dev/null
   local pulled
-  pulled="$(installed_names | comm -13 "$packages_before" -)"
+  pulled="$(installed_names | comm -13 "$packages_before" - | sed 's/:.*//' | sort -u | comm -23 - "$work/project_packages")"
   if [ -n "$pulled" ]; then
     # shellcheck disable=SC2086  # one package name a word
-    "${SUDO[@]}" apt-get remove -y -qq $pulled >/dev/null
+    apt_get remove -y -qq $pulled >/dev/null
   fi
   package_installed=0
 }
@@ -91,7 +97,7 @@ step "apt-get install $(basename "$deb")"
 installed_names >"$packages_before"
 grep -qx 'tavrin\(:.*\)\?' "$packages_before" && fail "tavrin is installed already; this test needs a machine without it"
 package_installed=1
-"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
+apt_get install -y -qq "$deb" >/dev/null
 
 # Started as the desktop menu starts it: the entry's Exec line, looked up on the user's PATH.
 exec_line="$(sed -n 's/^Exec=//p' /usr/share/applications/tavrin.desktop)"

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # with_xvfb.sh -- runs a command on a private Xvfb server of its own, then stops the server.
 # The server picks a free display itself (-displayfd), so several runs on one machine never race
-# for the same display number the way `xvfb-run -a` can. -noreset: by default the server resets
-# whenever its last client leaves, and a test that connects during that reset is refused.
+# for the same display number the way `xvfb-run -a` can.
+# -noreset: by default the server resets whenever its last client leaves, and a client that
+# connects during the reset is refused ("Couldn't open X11 display"). SDL meets that on every
+# start: it opens a connection to see whether X is there, closes it, and opens the real one at
+# once, so a lone game or replay on a resetting server fails about one start in twenty under load.
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: with_xvfb.sh command [args...]" >&2; exit 2; }
 
@@ -20,4 +23,14 @@ if ! read -r -t 30 display <"$fifo_dir/display" || [ -z "$display" ]; then
 fi
 export DISPLAY=":$display"
 unset XAUTHORITY
+
+# The display number comes once the server listens; the command starts only when a client has
+# really been served, so the first test never meets a server that is still setting up.
+served=""
+for _ in $(seq 300); do
+  if xdpyinfo >/dev/null 2>&1; then served=1; break; fi
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$served" ] || { echo "with_xvfb.sh: Xvfb on $DISPLAY takes no connections" >&2; exit 1; }
 "$@"

@@ -7,4 +7,6 @@ public:
     virtual ~AppState() {}
     virtual void Update() = 0;  // one frame of logic
     virtual void Draw() = 0;    // one frame into the virtual screen
+    // The window lost the keyboard focus; a screen that runs by itself (the level) pauses.
+    virtual void OnFocusLost() {}
 };

@@ -17,6 +17,7 @@
 #include "rendering/font_manager.h"
 #include "rendering/render_sys.h"
 #include "utils/assert.h"
+#include "utils/controller.h"
 #include "utils/keyboard.h"
 
 static const float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -49,6 +50,9 @@ ChooseLevelAppState::ChooseLevelAppState(Savegame* savegame)
     }
     mQuestList = new QuestList();
     SelectQuest(0);
+    // A controller plugged in since the last look is picked up here, between levels.
+    if (Controller::Get())
+        Controller::Get()->OpenDevices();
 }
 
 ChooseLevelAppState::~ChooseLevelAppState()

@@ -13,11 +13,12 @@
 #include "rendering/render_sys.h"
 #include "utils/assert.h"
 #include "utils/keyboard.h"
+#include "utils/typed_word_buffer.h"
 
 InGameAppState::InGameAppState(Savegame* savegame, Game* game, const std::string& questId,
                                int levelIndex, const std::string& levelTitle)
     : mSavegame(savegame), mGame(game), mQuestId(questId), mLevelIndex(levelIndex),
-      mLevelTitle(levelTitle), mBannerPhase(BANNER_FADE_IN), mBannerTimer(0)
+      mLevelTitle(levelTitle), mBannerPhase(BANNER_FADE_IN), mBannerTimer(0), mPaused(false)
 {
     ASSERT(savegame);
     ASSERT(game);
@@ -28,6 +29,7 @@ InGameAppState::InGameAppState(Savegame* savegame, Game* game, const std::string
 
 InGameAppState::~InGameAppState()
 {
+    SetPaused(false);  // the next screen collects typed words again
     delete mGame;
 }
 
@@ -39,16 +41,42 @@ void InGameAppState::Update()
         LeaveToLevelSelection();
         return;
     }
+    if (mPaused)
+    {
+        if (IsPauseKeyPressed())
+            SetPaused(false);
+        return;
+    }
     // Tested before the update, so the level is not stepped again after it was completed.
     if (mGame && mGame->IsComplete())
     {
         LeaveToLevelComplete();
         return;
     }
+    if (IsPauseKeyPressed())
+    {
+        SetPaused(true);
+        return;
+    }
     if (mGame)
         mGame->Update();
     AdvanceBanner();
 }
+
+bool InGameAppState::IsPauseKeyPressed()
+{
+    Keyboard* keyboard = Keyboard::Get();
+    return keyboard && (keyboard->IsKeyPressed(SDLK_RETURN) || keyboard->IsKeyPressed(SDLK_PAUSE));
+}
+
+void InGameAppState::SetPaused(bool paused)
+{
+    mPaused = paused;
+    if (TypedWordBuffer::Get())
+        TypedWordBuffer::Get()->SetCollecting(!paused);
+}
+
+void InGameAppState::OnFocusLost() { SetPaused(true); }
 
 void InGameAppState::LeaveToLevelSelection()
 {
@@ -122,7 +150,29 @@ void InGameAppState::Draw()
 {
     if (mGame)
         mGame->Draw();
-    DrawBanner();
+    // The title would stand in the way of the pause texts; it shows again when play goes on.
+    if (mPaused)
+        DrawPauseScreen();
+    else
+        DrawBanner();
+}
+
+void InGameAppState::DrawPauseScreen()
+{
+    RenderSys* render = RenderSys::Get();
+    render->FillScreen(0.0f, 0.0f, 0.0f, 0.6f);
+    const Font* large = FontManager::Get()->GetLargeFont();
+    const Font* small = FontManager::Get()->GetFont(FONT_STYLE_5X5);
+    const int lineHeight = large->GetHeight();
+    const int middleLine = render->GetVirtualSizeY() / (lineHeight > 0 ? lineHeight : 1) / 2;
+    const std::string title = "paused";
+    const std::string help = "return: go on   escape: level selection";
+    large->Draw(title, (render->GetVirtualSizeX() - large->GetTextWidth(title)) / 2,
+                (middleLine - 1) * lineHeight, 1.0f, 1.0f, 1.0f, 1.0f);
+    // Centred within the large font's line, as the level complete screen does it.
+    small->Draw(help, (render->GetVirtualSizeX() - small->GetTextWidth(help)) / 2,
+                (middleLine + 1) * lineHeight + lineHeight / 2 - small->GetHeight() / 2,
+                1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 void InGameAppState::DrawBanner()

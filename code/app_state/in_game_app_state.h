@@ -28,10 +28,18 @@ public:
     virtual ~InGameAppState();  // deletes the level unless it was handed on
 
     // Escape leaves for the level selection; a completed level leaves for the level complete
-    // screen (Escape wins when both happen); otherwise one frame of the level and the banner.
+    // screen (Escape wins when both happen); Return or Pause pauses; otherwise one frame of the
+    // level and the banner. While paused only Escape, and Return or Pause to go on, do anything.
     virtual void Update();
-    // The level, then the title banner.
+    // The level, then the title banner; paused, the darkened level with the pause texts instead
+    // of the banner.
     virtual void Draw();
+    // Losing the focus pauses the level.
+    virtual void OnFocusLost();
+
+    // Pausing stops the level and the banner and keeps typed characters out of the word buffer.
+    void SetPaused(bool paused);
+    bool IsPaused() const { return mPaused; }
 
     Game* GetGame() const { return mGame; }
     Savegame* GetSavegame() const { return mSavegame; }
@@ -56,10 +64,13 @@ protected:
 private:
     void AdvanceBanner();
     void DrawBanner();
+    void DrawPauseScreen();
+    static bool IsPauseKeyPressed();
 
     std::string mQuestId;
     int mLevelIndex;
     std::string mLevelTitle;
     BannerPhase mBannerPhase;
     int mBannerTimer;
+    bool mPaused;
 };

@@ -28,7 +28,7 @@ int LevelCompleteAppState::sColorCounter = 0;
 LevelCompleteAppState::LevelCompleteAppState(Savegame* savegame, Game* game, const std::string& questId,
                                              int levelIndex)
     : mSavegame(savegame), mGame(game), mQuestId(questId), mLevelIndex(levelIndex), mResult(RESULT_COMPLETE),
-      mShowThiefBadge(false)
+      mShowThiefBadge(false), mSaveFailed(false)
 {
     GradeAndSave();
 }
@@ -65,6 +65,7 @@ void LevelCompleteAppState::GradeAndSave()
 
     const bool saveOk = mSavegame->Save();
     ASSERT(saveOk);
+    mSaveFailed = !saveOk;
 }
 
 void LevelCompleteAppState::Update()
@@ -129,5 +130,8 @@ void LevelCompleteAppState::Draw()
         DrawCentred(LevelResultName(mResult), false, (middle + 2) * lineHeight + smallOffset, WHITE);
     if (mShowThiefBadge)
         DrawCentred("thief badge!", false, (middle + 3) * lineHeight + smallOffset, WHITE);
+    // Below the other lines, so nothing moves: the player knows this run is not on disk.
+    if (mSaveFailed)
+        DrawCentred("progress not saved", false, (middle + 4) * lineHeight + smallOffset, WHITE);
     DrawCentred("press spacebar", true, (lineCount - 1) * lineHeight, WHITE);
 }

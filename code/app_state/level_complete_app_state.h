@@ -21,7 +21,7 @@ public:
     // Space starts the next level of the quest, or opens the level selection after the last one.
     // When the quest or its next level cannot be found or built, the screen stays.
     virtual void Update();
-    // The frozen level, darkened, with the grade of this run.
+    // The frozen level, darkened, with the grade of this run (and a line when it was not saved).
     virtual void Draw();
 
     LevelResult GetResult() const { return mResult; }  // this run's grade
@@ -42,6 +42,7 @@ private:
     int mLevelIndex;
     LevelResult mResult;
     bool mShowThiefBadge;
+    bool mSaveFailed;  // told on the screen for as long as it is shown
 
     static int sColorCounter;  // its own, not the level selection's; continues across instances
 };

@@ -42,7 +42,7 @@ void AudioSys::Destroy()
     sInstance = nullptr;
 }
 
-AudioSys::AudioSys() : mOpen(false), mAudioInitialised(false), mSoundVolume(MAX_VOLUME) {}
+AudioSys::AudioSys() : mOpen(false), mAudioInitialised(false), mSoundOn(true), mSoundVolume(MAX_VOLUME) {}
 
 AudioSys::~AudioSys()
 {
@@ -90,6 +90,8 @@ void AudioSys::PlaySound(const std::string& path)
 {
     if (sSoundListener)
         sSoundListener(path);
+    if (!mSoundOn)
+        return;
     Mix_Chunk* chunk = GetSound(path);
     if (!chunk)
         return;
@@ -98,6 +100,13 @@ void AudioSys::PlaySound(const std::string& path)
     // every sound already playing.
     if (channel >= 0)
         Mix_Volume(channel, mSoundVolume);
+}
+
+void AudioSys::SetSoundOn(bool on)
+{
+    mSoundOn = on;
+    if (!on && mOpen)
+        Mix_HaltChannel(-1);
 }
 
 void AudioSys::SetSoundVolume(int volume)

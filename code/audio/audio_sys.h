@@ -34,6 +34,10 @@ public:
     void SetMusicVolume(int volume);
     // Installs a listener (null removes it) and returns the previous one.
     static SoundListener SetSoundListener(SoundListener listener);
+    // Sound on (the start) or off: off halts what is playing and keeps every later sound silent;
+    // the listener is still told of them.
+    void SetSoundOn(bool on);
+    bool IsSoundOn() const { return mSoundOn; }
     // False for the silent system that stands in when no device could be opened.
     bool IsOpen() const { return mOpen; }
 
@@ -46,6 +50,7 @@ private:
     static SoundListener sSoundListener;
     bool mOpen;
     bool mAudioInitialised;
+    bool mSoundOn;
     int mSoundVolume;
     std::map<std::string, Mix_Chunk*> mSounds;
 };

@@ -19,6 +19,7 @@
 #include "utils/typed_word_buffer.h"
 
 bool Game::sUnlockSoundPlayed = false;
+bool Game::sCalmFlashes = false;
 
 static const char* const TILESET_PATH = "data/tileset.xml";
 
@@ -224,12 +225,16 @@ void Game::OnPlayerHurt()
 {
     mHurtFlash = true;
     mPerfect = false;
+    ++mHeartsLost;
 }
 
 void Game::OnPlayerDied(Sprite* who)
 {
     if (who && who == mPlayer)
+    {
         mState = LEVEL_DEAD;
+        ++mDeathCount;
+    }
 }
 
 int Game::CountTreasuresLeft() const

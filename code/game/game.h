@@ -58,9 +58,19 @@ public:
     void Draw();         // the level, its objects, the spell display and the death screen
     void DrawPreview();  // the tiles only, for the level selection
 
+    // Calm flashes, for every level (off at the start): a hurt shows as a two-pixel red frame
+    // around the level instead of a full red frame, and the death screen's colour steps every
+    // CALM_CYCLE_FRAMES frames instead of every frame.
+    static const int CALM_CYCLE_FRAMES = 8;
+    static void SetCalmFlashes(bool calm) { sCalmFlashes = calm; }
+    static bool IsCalmFlashes() { return sCalmFlashes; }
+
     bool IsComplete() const { return mState == LEVEL_COMPLETE; }
     LevelState GetState() const { return mState; }
     bool IsPerfect() const { return mPerfect; }
+    // Hearts the player lost and deaths, over every start of this level (restarts included).
+    int GetHeartsLost() const { return mHeartsLost; }
+    int GetDeathCount() const { return mDeathCount; }
     int CountTreasuresLeft() const;  // tile-layer cells whose tile is a treasure
     bool AllTreasuresCollected() const { return CountTreasuresLeft() == 0; }
     bool HasUntakenKey() const { return mLevelHasKey && !mKeyTaken; }
@@ -138,6 +148,7 @@ private:
     void DrawTiles(bool fakePass);
     void DrawHud();
     void DrawDeathScreen();
+    void DrawHurtFrame();
 
     std::vector<GameObject*> mObjects;          // active objects, in update and draw order; owned
     std::vector<GameObject*> mObjectsToAdd;     // created during the frame; owned
@@ -157,8 +168,11 @@ private:
     bool mPerfect;                              // not hurt since the last (re)start
     bool mLevelHasKey;                          // the tile layer held a key at the (re)start
     bool mKeyTaken;                             // a key was picked up since the (re)start
+    int mHeartsLost = 0;                        // counted for the replay tool's report; never reset
+    int mDeathCount = 0;
 
     // Cleared at the start of every update, so the unlock sound plays once per frame however
     // many doors open.
     static bool sUnlockSoundPlayed;
+    static bool sCalmFlashes;
 };

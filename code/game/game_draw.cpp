@@ -16,11 +16,10 @@
 void Game::Draw()
 {
     // The red shows wherever the level leaves the screen uncovered, for one drawn frame.
-    if (mHurtFlash)
-    {
+    const bool hurtFlash = mHurtFlash;
+    if (mHurtFlash && !sCalmFlashes)
         RenderSys::Get()->FillScreen(1.0f, 0.0f, 0.0f, 1.0f);
-        mHurtFlash = false;
-    }
+    mHurtFlash = false;
 
     BeginLevelTransform();
     DrawTiles(false);
@@ -30,6 +29,9 @@ void Game::Draw()
     DrawTiles(true);
     if (mState == LEVEL_PLAYING)
         DrawHud();
+    // The calm flash goes over everything in the level, since it covers only its edge.
+    if (hurtFlash && sCalmFlashes)
+        DrawHurtFrame();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     ASSERT(glGetError() == GL_NO_ERROR);
@@ -78,6 +80,33 @@ void Game::DrawTiles(bool fakePass)
     batch.Draw();
 }
 
+// Two pixels of red along the inside of the level's edges, in level coordinates.
+void Game::DrawHurtFrame()
+{
+    const int FRAME_WIDTH = 2;
+    const int w = mTileMap->GetTileCountX() * TILE_SIZE;
+    const int h = mTileMap->GetTileCountY() * TILE_SIZE;
+    const int bands[4][4] = {
+        {0, 0, w, FRAME_WIDTH},                              // top
+        {0, h - FRAME_WIDTH, w, h},                          // bottom
+        {0, FRAME_WIDTH, FRAME_WIDTH, h - FRAME_WIDTH},      // left
+        {w - FRAME_WIDTH, FRAME_WIDTH, w, h - FRAME_WIDTH},  // right
+    };
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
+    glBegin(GL_QUADS);
+    for (const int* band : bands)
+    {
+        glVertex2i(band[0], band[1]);
+        glVertex2i(band[2], band[1]);
+        glVertex2i(band[2], band[3]);
+        glVertex2i(band[0], band[3]);
+    }
+    glEnd();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glEnable(GL_TEXTURE_2D);
+}
+
 void Game::DrawHud()
 {
     if (mSpell == SPELL_NONE)
@@ -103,7 +132,9 @@ void Game::DrawDeathScreen()
     render->FillScreen(0.0f, 0.0f, 0.0f, 0.6f);
 
     float r, g, b;
-    HlsToRgb((float)((mFrameCount * 35) % 360), 0.75f, 1.0f, r, g, b);
+    // Calm flashes hold each colour for several frames.
+    const int colourStep = sCalmFlashes ? mFrameCount / CALM_CYCLE_FRAMES : mFrameCount;
+    HlsToRgb((float)((colourStep * 35) % 360), 0.75f, 1.0f, r, g, b);
 
     const Font* font = FontManager::Get()->GetLargeFont();
     const int lineHeight = font->GetHeight();

@@ -1,10 +1,13 @@
-// quest_list.cpp -- the built-in quests
+// quest_list.cpp -- the built-in quests, then the add-on quests
 #include "game/quest_list.h"
 
+#include "game/addon_quests.h"
 #include "game/quest.h"
 
+// In the order the quest row shows them; the first is the one the intro opens.
 static const char* const QUEST_FILES[] = {
     "data/levels/test/quest.xml",
+    "data/levels/deep/quest.xml",
 };
 
 QuestList::QuestList()
@@ -13,6 +16,21 @@ QuestList::QuestList()
         Quest* quest = LoadQuest(path);
         if (quest)
             mQuests.emplace_back(quest);
+    }
+    AddAddonQuests();
+}
+
+// After the built-in quests, the add-ons found at start. What was wrong with one was reported
+// then; a file changed since into one that does not load, or now clashes, is left out silently.
+void QuestList::AddAddonQuests()
+{
+    std::vector<std::string> builtInIds;
+    for (const std::unique_ptr<Quest>& quest : mQuests)
+        builtInIds.push_back(quest->GetId());
+    for (const std::string& path : GetAddonQuestFiles(builtInIds)) {
+        std::unique_ptr<Quest> quest(LoadQuest(path));
+        if (quest && !FindQuest(quest->GetId()))
+            mQuests.push_back(std::move(quest));
     }
 }
 

@@ -1,4 +1,4 @@
-// quest_list.h -- every quest the game knows, read from the built-in quest files each time it is built
+// quest_list.h -- every quest the game knows, read from the built-in and add-on quest files each time it is built
 #pragma once
 
 #include <memory>
@@ -11,6 +11,7 @@ class QuestList
 {
 public:
     // Loads every built-in quest file in order; files that do not load are left out silently.
+    // Then the add-on quests of the run (addon_quests.h), in folder name order.
     QuestList();
     ~QuestList();
 
@@ -21,5 +22,7 @@ public:
     const Quest* FindQuest(const std::string& id) const;
 
 private:
+    void AddAddonQuests();
+
     std::vector<std::unique_ptr<Quest>> mQuests;
 };

@@ -6,11 +6,14 @@
 #include "utils/xml_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <tinyxml.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 
 // ---- LevelProgress ------------------------------------------------------------
 
@@ -101,6 +104,13 @@ static const char* const TEMPORARY_SUFFIX = ".tmp";
 
 Savegame::Savegame(const std::string& path) : mPath(path) {}
 
+// A regular file (through links) is there, whatever the reader thought of it.
+static bool IsRegularFile(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 Savegame* Savegame::LoadOrCreate()
 {
     CreateFolder(GetSaveFolder());
@@ -108,9 +118,12 @@ Savegame* Savegame::LoadOrCreate()
     Savegame* savegame = new Savegame(path);
     if (savegame->LoadFromFile())
         return savegame;
-    // A missing, damaged or foreign file: start afresh; the next save replaces it.
+    // A missing, damaged or foreign file: start afresh; the next save replaces it, but a file that
+    // was there is copied aside first, so whatever progress it held can still be recovered.
     delete savegame;
-    return new Savegame(path);
+    Savegame* fresh = new Savegame(path);
+    fresh->mUnreadableFileToKeep = IsRegularFile(path);
+    return fresh;
 }
 
 bool Savegame::LoadFromFile()
@@ -201,8 +214,49 @@ static bool WriteFileDurably(const std::string& path, const std::string& text)
         return false;
     bool ok = WriteAll(fd, text) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
-    if (!ok)
+    if (!ok) {
+        const int error = errno;  // the reason, not the clean-up's
         unlink(path.c_str());
+        errno = error;
+    }
+    return ok;
+}
+
+// Copies the file at from to a new file at to, flushed to the disk; false when to already exists
+// (it is never overwritten) or on any other failure, and then no new file is left.
+static bool CopyFileDurably(const std::string& from, const std::string& to)
+{
+    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        close(in);
+        return false;
+    }
+    bool ok = true;
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        if (!WriteAll(out, std::string(buffer, static_cast<size_t>(got)))) {
+            ok = false;
+            break;
+        }
+    }
+    close(in);
+    ok = fsync(out) == 0 && ok;
+    ok = close(out) == 0 && ok;
+    if (!ok) {
+        const int error = errno;  // the reason, not the clean-up's
+        unlink(to.c_str());
+        errno = error;
+    }
     return ok;
 }
 
@@ -216,15 +270,102 @@ static void FlushFolder(const std::string& folder)
     close(fd);
 }
 
+// More links than this in a row are a loop.
+static const int MAX_LINK_HOPS = 40;
+
+// The file a save replaces: the save file itself, or the file a symbolic link by its name points
+// at, through any chain of links (a dangling one names the file to create). Empty for a loop.
+static std::string ReplacedFile(const std::string& path)
+{
+    std::string current = path;
+    for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
+        char target[4096];
+        ssize_t length = readlink(current.c_str(), target, sizeof target);
+        if (length < 0)
+            return current;
+        if (length == static_cast<ssize_t>(sizeof target))
+            return "";
+        std::string next(target, static_cast<size_t>(length));
+        current = next[0] == '/' ? next : DirectoryOf(current) + "/" + next;
+    }
+    return "";
+}
+
+// The user may replace the file: it is not there yet, or it opens for writing (a read-only save
+// file is the user's wish to keep it as it is). Opened without truncating, and without waiting
+// should it be a named pipe.
+static bool MayReplace(const std::string& file)
+{
+    int fd = open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;
+    close(fd);
+    return true;
+}
+
+// "YYYYMMDD-HHMMSS" of the local time now.
+static std::string TimeStamp()
+{
+    time_t now = time(nullptr);
+    struct tm local;
+    char text[32];
+    if (!localtime_r(&now, &local) || strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local) == 0)
+        return "0";
+    return text;
+}
+
+// Attempts at a free name for the copy of an unreadable file within the same second.
+static const int MAX_COPY_NAMES = 100;
+
+// Copies file, the save file the reader refused, to "slot1.unreadable-YYYYMMDD-HHMMSS" beside the
+// save file (with "-2", "-3", ... when that name is taken: an earlier copy is never overwritten) and
+// names the copy on stderr. False when no copy could be made.
+bool Savegame::KeepUnreadableCopy(const std::string& file)
+{
+    const std::string base = mPath + ".unreadable-" + TimeStamp();
+    for (int attempt = 1; attempt <= MAX_COPY_NAMES; ++attempt) {
+        const std::string copy = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        if (CopyFileDurably(file, copy)) {
+            std::fprintf(stderr, "tavrin: the save file %s could not be read; it is kept as %s\n", mPath.c_str(),
+                         copy.c_str());
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    std::fprintf(stderr, "tavrin: progress not saved: the save file %s could not be read, and no copy of it could "
+                 "be made (%s)\n", mPath.c_str(), std::strerror(errno));
+    return false;
+}
+
+// One line on stderr saying which file keeps the old progress, and why the new one is not saved.
+static bool SaveFailed(const std::string& file, int error)
+{
+    std::fprintf(stderr, "tavrin: progress not saved: %s cannot be replaced (%s)\n", file.c_str(),
+                 std::strerror(error));
+    return false;
+}
+
 bool Savegame::Save()
 {
-    std::string temporaryPath = mPath + TEMPORARY_SUFFIX;
+    // Through a link, its target is replaced, so the link keeps pointing at the progress.
+    const std::string file = ReplacedFile(mPath);
+    if (file.empty())
+        return SaveFailed(mPath, ELOOP);
+    if (!MayReplace(file))
+        return SaveFailed(file, errno);
+    // The refused file's bytes are kept before anything replaces them.
+    if (mUnreadableFileToKeep && IsRegularFile(file) && !KeepUnreadableCopy(file))
+        return false;
+    mUnreadableFileToKeep = false;
+    std::string temporaryPath = file + TEMPORARY_SUFFIX;
     if (!WriteFileDurably(temporaryPath, WriteText()))
-        return false;
-    if (rename(temporaryPath.c_str(), mPath.c_str()) != 0) {
+        return SaveFailed(file, errno);
+    if (rename(temporaryPath.c_str(), file.c_str()) != 0) {
+        const int error = errno;
         unlink(temporaryPath.c_str());
-        return false;
+        return SaveFailed(file, error);
     }
-    FlushFolder(DirectoryOf(mPath));
+    FlushFolder(DirectoryOf(file));
     return true;
 }

@@ -73,7 +73,10 @@ public:
 
     // Writes the whole progress. The file is replaced in one step (a temporary file in the same
     // folder, flushed to disk, renamed over it), so a failed or interrupted save leaves the old
-    // file as it was. False when the file could not be written; the progress stays in memory.
+    // file as it was; through a symbolic link, the file it points at is replaced and the link
+    // stays. A file the reader refused is first copied aside (see KeepUnreadableCopy). False when
+    // the file could not be written, the user may not write it, or the copy could not be made;
+    // the progress stays in memory then.
     bool Save();
 
     // The quest's progress; an empty record is created and kept when it has none yet. Never null.
@@ -86,7 +89,10 @@ private:
 
     bool LoadFromFile();
     std::string WriteText();
+    bool KeepUnreadableCopy(const std::string& file);
 
     std::string mPath;
+    // The file at mPath was there but refused by the reader, and is not yet copied aside.
+    bool mUnreadableFileToKeep = false;
     std::map<std::string, std::unique_ptr<QuestProgress>> mQuestProgressMap;
 };

@@ -5,6 +5,7 @@
 #include "utils/xml_file.h"
 
 #include <cctype>
+#include <cstdio>
 #include <tinyxml.h>
 
 static const std::string EMPTY_ID;
@@ -107,9 +108,16 @@ bool TileMap::LoadFromXml(const std::string& path)
         return false;
     if (root->QueryIntAttribute("tilecounty", &mTileCountY) != TIXML_SUCCESS)
         return false;
-    // A negative or absurd size is a damaged file, not a level: refuse it before allocating.
-    if (mTileCountX < 0 || mTileCountY < 0 || mTileCountX > MAX_TILE_COUNT || mTileCountY > MAX_TILE_COUNT)
+    // A negative size is a damaged file, not a level: refuse it before allocating.
+    if (mTileCountX < 0 || mTileCountY < 0)
         return false;
+    if (mTileCountX > MAX_TILE_COUNT_X || mTileCountY > MAX_TILE_COUNT_Y)
+    {
+        std::fprintf(stderr, "TileMap::LoadFromXml: %s: %d x %d cells is larger than the %d x %d screen "
+                             "(levels are never scrolled); the level is left blank\n",
+                     path.c_str(), mTileCountX, mTileCountY, MAX_TILE_COUNT_X, MAX_TILE_COUNT_Y);
+        return false;
+    }
     const size_t cellCount = (size_t)mTileCountX * (size_t)mTileCountY;
     const int emptyIndex = InternId(EMPTY_ID);
 

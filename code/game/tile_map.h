@@ -13,8 +13,11 @@ class TileSet;
 const int DEFAULT_TILE_COUNT_X = 40;
 const int DEFAULT_TILE_COUNT_Y = 22;
 
-// Largest width or height a level file may give, in cells; bigger files get the blank map.
-const int MAX_TILE_COUNT = 1024;
+// The largest level: the screen, since a level is never scrolled (the vertical wrap of the
+// sprites is the screen's, so a taller level would move every object). A level file giving a
+// larger size is refused with a line on standard error and gets the blank map.
+const int MAX_TILE_COUNT_X = 40;
+const int MAX_TILE_COUNT_Y = 22;
 
 // Cell (x, y): column x from the left, row y from the top; layer L holds its ids row by row.
 // Ids are kept exactly as read; an id the tile set does not know on that layer reads as no tile.

@@ -42,7 +42,29 @@ bool FileExists(const std::string& path)
     return in.is_open();
 }
 
+// One XDG_DOCUMENTS_DIR value as the shell reads it: "$HOME" at its start stands for home when a
+// "/", a quote or the end follows ("$HOMEx" is another variable), then the quotes go. Empty when
+// the folder is neither under home nor absolute.
+static std::string ExpandDocumentsValue(const std::string& value, const std::string& home)
+{
+    std::string path = value;
+    size_t homeAt = path.compare(0, 1, "\"") == 0 ? 1 : 0;
+    const std::string variable = "$HOME";
+    if (path.compare(homeAt, variable.size(), variable) == 0) {
+        size_t after = homeAt + variable.size();
+        if (after < path.size() && path[after] != '/' && path[after] != '"')
+            return "";
+        path.replace(homeAt, variable.size(), home);
+    }
+    std::string unquoted;
+    for (char c : path)
+        if (c != '"')
+            unquoted += c;
+    return !unquoted.empty() && unquoted[0] == '/' ? unquoted : "";
+}
+
 // The value of XDG_DOCUMENTS_DIR in user-dirs.dirs, $HOME expanded; empty when absent or unusable.
+// The file is shell syntax, so of several lines the last one counts.
 static std::string ReadXdgDocumentsDir(const std::string& home)
 {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
@@ -50,22 +72,16 @@ static std::string ReadXdgDocumentsDir(const std::string& home)
     std::ifstream in(config + "/user-dirs.dirs");
     std::string line;
     const std::string key = "XDG_DOCUMENTS_DIR=";
+    std::string value;
     while (std::getline(in, line)) {
         size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line.compare(start, key.size(), key) != 0)
             continue;
-        std::string value = line.substr(start + key.size());
+        value = line.substr(start + key.size());
         while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
             value.pop_back();
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        if (value.compare(0, 5, "$HOME") == 0)
-            return home + value.substr(5);
-        if (!value.empty() && value[0] == '/')
-            return value;
-        return "";
     }
-    return "";
+    return ExpandDocumentsValue(value, home);
 }
 
 std::string GetDocumentsFolder()

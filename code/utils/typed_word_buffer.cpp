@@ -17,11 +17,11 @@ void TypedWordBuffer::Destroy()
     sInstance = nullptr;
 }
 
-TypedWordBuffer::TypedWordBuffer() : mText(TYPED_WORD_LENGTH, BLANK) {}
+TypedWordBuffer::TypedWordBuffer() : mText(TYPED_WORD_LENGTH, BLANK), mCollecting(true) {}
 
 void TypedWordBuffer::AddCharacter(char character)
 {
-    if (character == 0)
+    if (character == 0 || !mCollecting)
         return;
     mText.erase(0, 1);
     mText.push_back(character);

@@ -13,8 +13,12 @@ public:
     static TypedWordBuffer* Get();      // the singleton, null when not created
     static void Destroy();
 
-    // Appends a typed character, dropping the oldest; character 0 (a key without one) is ignored.
+    // Appends a typed character, dropping the oldest; character 0 (a key without one) is ignored,
+    // and so is every character while collecting is off.
     void AddCharacter(char character);
+    // Collecting is on at the start; a paused level turns it off, so what is typed then is no word.
+    void SetCollecting(bool collecting) { mCollecting = collecting; }
+    bool IsCollecting() const { return mCollecting; }
     // True when word occurs in the buffer (case-sensitive, first occurrence); that occurrence and
     // everything before it become blanks, so one typing satisfies one test.
     bool ConsumeWord(const std::string& word);
@@ -28,4 +32,5 @@ private:
 
     static TypedWordBuffer* sInstance;
     std::string mText;
+    bool mCollecting;
 };

@@ -5,7 +5,6 @@
 #include <tinyxml.h>
 
 #include <fstream>
-#include <iterator>
 
 // Skips from p (just after "<!--", "<?" or "<!") to just past the terminator; end when missing.
 static size_t SkipPast(const std::string& text, size_t p, const char* terminator)
@@ -74,12 +73,19 @@ static bool ReadSmallFile(const std::string& path, std::string* text)
         return false;
     // The size the stat gave in one read (going through it character by character cost a tenth
     // of building a level), then whatever follows: a file that grew since the stat, or a special
-    // file that reports no size, is still read to its end.
+    // file that reports no size, is still read to its end, but never past the cap: one that goes
+    // on beyond it is refused like any file over the cap.
     text->resize(static_cast<size_t>(info.st_size));
     in.read(&(*text)[0], static_cast<std::streamsize>(text->size()));
     text->resize(static_cast<size_t>(in.gcount()));
-    if (in)
-        text->append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    char chunk[4096];
+    while (in) {
+        in.read(chunk, sizeof chunk);
+        const size_t got = static_cast<size_t>(in.gcount());
+        if (text->size() + got > static_cast<size_t>(MAX_XML_FILE_BYTES))
+            return false;
+        text->append(chunk, got);
+    }
     return true;
 }
 

@@ -243,6 +243,37 @@ TEST_F(ChooseLevelTest, WithoutAPreviewSpaceDoesNothing)
     EXPECT_TRUE(dynamic_cast<InGameAppState*>(AppStateManager::Get()->GetNextState()));
 }
 
+// The two built-in quests side by side on the quest row: the trials first, the deep second, each
+// opening on its own first level and its own progress.
+TEST_F(ChooseLevelTest, TheQuestRowShowsBothBuiltInQuestsInOrder)
+{
+    WriteQuest(3);
+    mDir.WriteFile("data/levels/deep/level01.xml", ReadFileText(mDir.Join("data/levels/test/level1.xml")));
+    mDir.WriteFile("data/levels/deep/quest.xml",
+                   "<quest id=\"deep\" text=\"the deep\"><level filename=\"level01.xml\" text=\"one\" /></quest>");
+    std::unique_ptr<ChooseLevelAppState> screen(new ChooseLevelAppState(SavegameWithCompleted(2)));
+    ASSERT_EQ(2, screen->GetQuestList()->GetQuestCount());
+    EXPECT_EQ(ROW_QUEST, screen->GetFocusRow());
+    EXPECT_EQ(0, screen->GetQuestIndex());
+    EXPECT_EQ(QuestLevelPath(2), PreviewPath(*screen));  // two of the trials done: the third opens
+
+    const Ink trials = InkInRows(DrawScreen(screen.get()), 2 * 8, 6 * 8);
+    Press(screen.get(), {SDLK_RIGHT});
+    EXPECT_EQ(1, screen->GetQuestIndex());
+    EXPECT_EQ("data/levels/deep/level01.xml", PreviewPath(*screen));  // nothing done in the deep yet
+    EXPECT_EQ(" 1 of 1", screen->GetLevelCounterText());
+    const Ink deep = InkInRows(DrawScreen(screen.get()), 2 * 8, 6 * 8);
+    EXPECT_GT(deep.count, 0) << "the deep's title";
+    // "the deep" is a shorter line than "fixture quest", both centred
+    EXPECT_LT(deep.maxX - deep.minX, trials.maxX - trials.minX) << "another title on the quest row";
+
+    Press(screen.get(), {SDLK_RIGHT});  // the last quest: Right stays
+    EXPECT_EQ(1, screen->GetQuestIndex());
+    Press(screen.get(), {SDLK_LEFT});
+    EXPECT_EQ(0, screen->GetQuestIndex());
+    EXPECT_EQ(QuestLevelPath(2), PreviewPath(*screen));
+}
+
 TEST_F(ChooseLevelTest, WithoutQuestsOnlyTheGeneralTextsAreShownAndNothingStarts)
 {
     struct Case

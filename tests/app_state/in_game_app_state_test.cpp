@@ -9,12 +9,14 @@
 
 #include "app_state/in_game_app_state.h"
 #include "game/game.h"
+#include "game/player.h"
 #include "game/savegame.h"
 #include "game/tile_map.h"
 #include "rendering/render_sys.h"
 #include "support/level_test.h"
 #include "support/test_support.h"
 #include "utils/keyboard.h"
+#include "utils/typed_word_buffer.h"
 
 namespace
 {
@@ -187,4 +189,130 @@ TEST_F(InGameAppStateTest, MissingSavegameOrLevelIsReported)
     InGameAppState withoutBoth(nullptr, nullptr, "quest", 0, "title");
     EXPECT_TRUE(recorder.Saw("savegame"));
     EXPECT_TRUE(recorder.Saw("game"));
+}
+
+TEST_F(InGameAppStateTest, ReturnOrPausePausesEverythingUntilReturnOrPauseAgain)
+{
+    struct Case
+    {
+        int pauseKey;
+        int goOnKey;
+    };
+    const Case cases[] = {{SDLK_RETURN, SDLK_RETURN}, {SDLK_PAUSE, SDLK_PAUSE}, {SDLK_RETURN, SDLK_PAUSE}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(SDL_GetKeyName(SDLKey(c.pauseKey))) + " then " + SDL_GetKeyName(SDLKey(c.goOnKey)));
+        UpdateState();
+        const int frames = mState->GetGame()->GetFrameCount();
+        const int bannerTimer = mState->GetBannerTimer();
+        const int playerX = mState->GetGame()->GetPlayer()->GetX();
+        UpdateState({c.pauseKey});
+        ASSERT_TRUE(mState->IsPaused());
+        EXPECT_EQ(frames, mState->GetGame()->GetFrameCount()) << "the pausing frame is not played";
+        for (int i = 0; i < 20; i++)
+            UpdateState({SDLK_RIGHT, SDLK_r});  // walking and restarting wait too
+        UpdateState({SDLK_SPACE, SDLK_LCTRL});  // jumping and casting wait as well
+        UpdateState();
+        EXPECT_TRUE(mState->IsPaused());
+        EXPECT_EQ(frames, mState->GetGame()->GetFrameCount());
+        EXPECT_EQ(bannerTimer, mState->GetBannerTimer());
+        EXPECT_EQ(playerX, mState->GetGame()->GetPlayer()->GetX());
+        UpdateState({c.goOnKey});
+        EXPECT_FALSE(mState->IsPaused());
+        EXPECT_EQ(frames, mState->GetGame()->GetFrameCount()) << "the frame that goes on is not played";
+        UpdateState();
+        EXPECT_EQ(frames + 1, mState->GetGame()->GetFrameCount());
+        EXPECT_TRUE(mState->mExits.empty());
+    }
+}
+
+TEST_F(InGameAppStateTest, EscapeWhilePausedLeavesForTheLevelSelection)
+{
+    UpdateState({SDLK_RETURN});
+    ASSERT_TRUE(mState->IsPaused());
+    UpdateState();
+    UpdateState({SDLK_ESCAPE});
+    EXPECT_EQ(std::vector<std::string>{"level selection"}, mState->mExits);
+}
+
+TEST_F(InGameAppStateTest, ACompletedLevelLeavesBeforeReturnCanPauseIt)
+{
+    mState->GetGame()->GetTileMap()->SetTile(LAYER_TILES, 3, 20, "exit");
+    UpdateState();
+    ASSERT_TRUE(mState->GetGame()->IsComplete());
+    UpdateState({SDLK_RETURN});
+    EXPECT_FALSE(mState->IsPaused());
+    EXPECT_EQ(std::vector<std::string>{"level complete"}, mState->mExits);
+}
+
+TEST_F(InGameAppStateTest, LosingTheFocusPauses)
+{
+    UpdateState();
+    const int frames = mState->GetGame()->GetFrameCount();
+    mState->OnFocusLost();
+    UpdateState();
+    EXPECT_TRUE(mState->IsPaused());
+    EXPECT_EQ(frames, mState->GetGame()->GetFrameCount());
+    UpdateState({SDLK_RETURN});
+    UpdateState();
+    EXPECT_EQ(frames + 1, mState->GetGame()->GetFrameCount());
+}
+
+TEST_F(InGameAppStateTest, WordsTypedWhilePausedAreNotCollected)
+{
+    UpdateState();
+    UpdateState({SDLK_PAUSE});
+    Type("zap");  // the word that removes the player
+    EXPECT_EQ(std::string(TypedWordBuffer::TYPED_WORD_LENGTH, TypedWordBuffer::BLANK),
+              TypedWordBuffer::Get()->GetText());
+    UpdateState();
+    UpdateState({SDLK_PAUSE});
+    ASSERT_FALSE(mState->IsPaused());
+    UpdateState();
+    EXPECT_NE(nullptr, mState->GetGame()->GetPlayer());
+    Type("zap");
+    UpdateState();
+    EXPECT_EQ(nullptr, mState->GetGame()->GetPlayer()) << "typed words count again once it goes on";
+}
+
+TEST_F(InGameAppStateTest, LeavingWhilePausedLetsTheNextScreenCollectTypedWords)
+{
+    UpdateState({SDLK_RETURN});
+    ASSERT_FALSE(TypedWordBuffer::Get()->IsCollecting());
+    mState.reset();
+    EXPECT_TRUE(TypedWordBuffer::Get()->IsCollecting());
+}
+
+TEST_F(InGameAppStateTest, PausedFrameIsTheDarkenedLevelWithTheTwoLinesCentred)
+{
+    for (int i = 0; i < 250; i++)
+        UpdateState();  // past the banner
+    ASSERT_EQ(BANNER_DONE, mState->GetBannerPhase());
+    UpdateState({SDLK_RETURN});
+    const VirtualScreen screen = DrawState();
+    const Rgb wall = TileColour("white_wall");
+    const Rgb darkWall = screen.At(5, 70);
+    EXPECT_NEAR(wall.r * 0.4, darkWall.r, 1.5);
+    EXPECT_NEAR(wall.g * 0.4, darkWall.g, 1.5);
+    EXPECT_NEAR(wall.b * 0.4, darkWall.b, 1.5);
+    // The block font: 8 pixels a character. "paused" on the eleventh line of 8 pixels, the help
+    // line on the thirteenth, in white over the darkened level.
+    struct Line
+    {
+        const char* text;
+        int y;
+    };
+    const Line lines[] = {{"paused", 80}, {"return: go on   escape: level selection", 96}};
+    for (const Line& line : lines)
+    {
+        SCOPED_TRACE(line.text);
+        const int width = 8 * (int)std::string(line.text).size() - 1;
+        const int x = (320 - width - 1) / 2;
+        EXPECT_EQ((Rgb{255, 255, 255}), screen.At(x, line.y));
+        EXPECT_EQ((Rgb{255, 255, 255}), screen.At(x + width - 1, line.y + 7));
+        EXPECT_NE((Rgb{255, 255, 255}), screen.At(x - 1, line.y));
+        EXPECT_NE((Rgb{255, 255, 255}), screen.At(x + width, line.y));
+        EXPECT_NE((Rgb{255, 255, 255}), screen.At(x, line.y - 1));
+        EXPECT_NE((Rgb{255, 255, 255}), screen.At(x, line.y + 8));
+    }
 }

@@ -275,6 +275,7 @@ TEST_F(LevelCompleteTest, TextsShowThisRunsGradeOnTheirLines)
         int storedGrade;
         std::vector<Line> shown;
         std::vector<int> emptyRows;  // pixel rows without any text
+        bool saveFails = false;      // a folder stands where the save's temporary file goes
     };
     // 22 lines of 8 pixels: the middle line is 9; the small font is centred in a large line.
     const int smallTop = 4 - FontManager::Get()->GetFont(FONT_STYLE_5X5)->GetHeight() / 2;
@@ -297,6 +298,23 @@ TEST_F(LevelCompleteTest, TextsShowThisRunsGradeOnTheirLines)
           {"thief badge!", true, 96 + smallTop, false},
           {"press spacebar", false, 168, false}},
          {80, 104}},
+        // The failed save adds a line below the others; every other line stays where it was.
+        {"perfect with the thief badge, not saved", 'k', false, RESULT_COMPLETE,
+         {{"level complete", false, 64, true},
+          {"thou art truly tavrin", false, 72, true},
+          {"100% perfect", true, 88 + smallTop, false},
+          {"thief badge!", true, 96 + smallTop, false},
+          {"progress not saved", true, 104 + smallTop, false},
+          {"press spacebar", false, 168, false}},
+         {80, 112, 120},
+         true},
+        {"treasure left, not saved", '$', false, RESULT_PERFECT,
+         {{"level complete", false, 64, true},
+          {"try collecting all treasures", false, 72, true},
+          {"progress not saved", true, 104 + smallTop, false},
+          {"press spacebar", false, 168, false}},
+         {80, 88, 90, 92, 96, 98, 100, 112},
+         true},
     };
     const Font* large = FontManager::Get()->GetLargeFont();
     const Font* small = FontManager::Get()->GetFont(FONT_STYLE_5X5);
@@ -307,7 +325,12 @@ TEST_F(LevelCompleteTest, TextsShowThisRunsGradeOnTheirLines)
         fs::remove_all(mHome.Join("Documents"));
         Savegame* savegame = SavegameWithCompleted(1);
         savegame->GetQuestProgress("test")->GetLevelProgress(0)->SetProgress(c.storedGrade);
+        if (c.saveFails)
+            mHome.WriteFile("Documents/Zeru game is Tavrin/slot1.tmp/keep", "");
+        AssertionRecorder assertions;  // "saveOk" when the save fails
         LevelCompleteAppState screen(savegame, Run(CornerLevel(c.extra), c.hurt), "test", 0);
+        EXPECT_EQ(c.saveFails ? std::vector<std::string>{"saveOk"} : std::vector<std::string>{},
+                  assertions.GetConditions());
         // The hurt shows as a red screen once; the playing screen had drawn it already.
         DrawScreen(&screen);
         const VirtualScreen shown = DrawScreen(&screen);

@@ -134,6 +134,20 @@ TEST_F(AudioSysTest, VolumesOutsideTheRangeFailTheCheck)
     EXPECT_EQ(25, Mix_VolumeMusic(-1));
 }
 
+TEST_F(AudioSysTest, SoundOffHaltsWhatPlaysAndSilencesTheRestUntilOnAgain)
+{
+    audio->PlaySound(tone);
+    ASSERT_EQ(1, Mix_Playing(-1));
+    audio->SetSoundOn(false);
+    EXPECT_FALSE(audio->IsSoundOn());
+    EXPECT_EQ(0, Mix_Playing(-1));
+    audio->PlaySound(tone);
+    EXPECT_EQ(0, Mix_Playing(-1));
+    audio->SetSoundOn(true);
+    audio->PlaySound(tone);
+    EXPECT_EQ(1, Mix_Playing(-1));
+}
+
 TEST(AudioSysWithoutDevice, StaysAsASilentSystemThatAcceptsEveryCall)
 {
     TempDir dir;

@@ -179,13 +179,18 @@ protected:
 
     std::string SavePath() const { return mHome.Join("Documents/Zeru game is Tavrin/slot1"); }
 
-    // Starts the game with the test's home and waits for its first drawn frame.
-    void StartGame()
+    // Starts the game with the test's home and waits for its first drawn frame; its standard
+    // error goes to the file when one is named.
+    void StartGame(const std::string& errorFile = "")
     {
         mGame.reset(new ChildProcess());
-        ASSERT_TRUE(mGame->Start(mGameCopy.Join("tavrin"), {}, mElsewhere.GetPath(),
-                                 {"DISPLAY=" + mServer.GetName(), "HOME=" + mHome.GetPath(),
-                                  "XDG_CONFIG_HOME=" + mHome.Join(".config")}));
+        const std::vector<std::string> environment = {"DISPLAY=" + mServer.GetName(), "HOME=" + mHome.GetPath(),
+                                                      "XDG_CONFIG_HOME=" + mHome.Join(".config")};
+        if (errorFile.empty())
+            ASSERT_TRUE(mGame->Start(mGameCopy.Join("tavrin"), {}, mElsewhere.GetPath(), environment));
+        else
+            ASSERT_TRUE(mGame->Start("/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", mGameCopy.Join("tavrin"), errorFile},
+                                     mElsewhere.GetPath(), environment));
         mWindow = WaitForWindow(mServer.GetDisplay(), CAPTION, 15000);
         ASSERT_NE(0u, mWindow) << "no window";
         ASSERT_TRUE(WaitFor("a drawn frame", [](const Picture& p) { return !p.IsEmpty(); }));
@@ -283,15 +288,22 @@ protected:
     // Plays the first level to its exit; the save file's text once it is there.
     std::string PlayFirstLevel()
     {
+        PlayFirstLevelUntil([&] { return FileExists(SavePath()); });
+        return ReadFileText(SavePath());
+    }
+
+    // Plays the first level until done() tells that the level complete screen saved (or tried to).
+    void PlayFirstLevelUntil(const std::function<bool()>& done)
+    {
         DirectKeys keys(mServer.GetDisplay());
         EXPECT_TRUE(keys.IsReady()) << "no XTEST library";
         EXPECT_TRUE(RunXdotool(mServer.GetName(), {"keydown", RUN_KEY}));
-        bool done = false;
+        bool finished = false;
         for (int waited = 0; waited < LEVEL_TIMEOUT_MS && mGame->IsRunning(); waited += JUMP_HOLD_MS + JUMP_PAUSE_MS)
         {
-            if (FileExists(SavePath()))
+            if (done())
             {
-                done = true;
+                finished = true;
                 break;
             }
             keys.Down(JUMP_KEY);
@@ -300,8 +312,7 @@ protected:
             SleepMs(JUMP_PAUSE_MS);
         }
         EXPECT_TRUE(RunXdotool(mServer.GetName(), {"keyup", RUN_KEY}));
-        EXPECT_TRUE(done) << "the first level was not finished in time";
-        return ReadFileText(SavePath());
+        EXPECT_TRUE(finished) << "the first level was not finished in time";
     }
 
     // The save file after the first level: one completed level of the quest, of a grade 0 to 2, no
@@ -384,6 +395,69 @@ TEST_F(ProgressE2eTest, FirstLevelPlayedGradedSavedAndKeptForTheNextRun)
     ASSERT_TRUE(WaitFor("the first level still completed", Selection(0, LevelResultName((LevelResult)grade))));
     QuitWithAltF4();
     EXPECT_EQ(save, ReadFileText(SavePath()));
+}
+
+// Progress on disk is never lost silently. First run: the save file is a link to a file the reader
+// refuses (good levels beside a foreign record with an impossible count); the first completed
+// level copies it aside, names the copy on stderr, and saves through the link, which stays.
+// Second run: the save cannot be written, and the level complete screen says so below its lines.
+TEST_F(ProgressE2eTest, UnreadableSaveIsKeptAsideAndAFailedSaveIsShown)
+{
+    namespace fs = std::filesystem;
+    const std::string refused = "<TavrinSavegame>\n"
+                                "<QuestProgress QuestId=\"test\" CompletedLevelsCount=\"3\">\n</QuestProgress>\n"
+                                "<QuestProgress QuestId=\"other\" CompletedLevelsCount=\"1001\">\n</QuestProgress>\n"
+                                "</TavrinSavegame>\n";
+    const std::string target = mElsewhere.WriteFile("progress.xml", refused);
+    const std::string folder = mHome.Join("Documents/Zeru game is Tavrin");
+    fs::create_directories(folder);
+    fs::create_symlink(target, SavePath());
+    const std::string errors = mElsewhere.Join("stderr.txt");
+    const auto copies = [&] {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().rfind("slot1.unreadable-", 0) == 0)
+                names.push_back(entry.path().string());
+        return names;
+    };
+    const auto reported = [&] { return ReadFileText(errors).find("tavrin: ") != std::string::npos; };
+
+    StartGame(errors);
+    Tap("space");
+    ASSERT_TRUE(WaitFor("the level selection on the first level", Selection(0, "not yet completed")));
+    Tap("space");
+    PlayFirstLevelUntil(reported);
+    const int grade = FirstLevelGrade(ReadFileText(target));
+    ASSERT_GE(grade, 0) << ReadFileText(target);
+    ASSERT_TRUE(WaitFor("the level complete screen", [&](const Picture& p) {
+        return LevelComplete(grade)(p) && ShowsCentredText(p, 13 * LINE, LINE, mSmall, "");
+    }));
+    QuitWithAltF4();
+    ASSERT_EQ(1u, copies().size());
+    EXPECT_EQ(refused, ReadFileText(copies()[0]));
+    EXPECT_NE(std::string::npos, ReadFileText(errors).find("it is kept as " + copies()[0] + "\n")) << ReadFileText(errors);
+    EXPECT_TRUE(fs::is_symlink(SavePath()));
+
+    // A folder where the save's temporary file goes: the save fails, the file stays as it was.
+    const std::string saved = ReadFileText(target);
+    fs::create_directories(target + ".tmp/keep");
+    fs::remove(errors);
+    StartGame(errors);
+    Tap("space");
+    ASSERT_TRUE(WaitFor("the level selection on the second level", Selection(1, "not yet completed")));
+    Tap("Left");
+    ASSERT_TRUE(WaitFor("the level selection on the first level", Selection(0, LevelResultName((LevelResult)grade))));
+    Tap("space");
+    PlayFirstLevelUntil(reported);
+    ASSERT_TRUE(WaitFor("the level complete screen telling that the progress is not saved", [&](const Picture& p) {
+        return ShowsCentredText(p, 8 * LINE, LINE, mLarge, "level complete") &&
+               ShowsCentredText(p, 13 * LINE, LINE, mSmall, "progress not saved") &&
+               ShowsCentredText(p, 21 * LINE, LINE, mLarge, "press spacebar");
+    }));
+    QuitWithAltF4();
+    EXPECT_EQ(saved, ReadFileText(target));
+    EXPECT_NE(std::string::npos, ReadFileText(errors).find("progress not saved: " + target)) << ReadFileText(errors);
+    EXPECT_EQ(1u, copies().size());
 }
 
 }  // namespace

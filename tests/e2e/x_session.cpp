@@ -127,8 +127,9 @@ PrivateXServer::PrivateXServer()
             dup2(devnull, 2);
         }
         std::string fd = std::to_string(fds[1]);
+        // -noreset: a server that resets when its last client leaves refuses the next one for a moment.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -206,6 +207,8 @@ Window WaitForWindow(Display* display, const std::string& name, int timeoutMs)
     }
     return 0;
 }
+
+XWindowId RootWindowOf(Display* display) { return DefaultRootWindow(display); }
 
 void GetWindowSize(Display* display, Window window, int& width, int& height)
 {

@@ -66,6 +66,9 @@ using x_session::Rgb;
 // A viewable top-level window whose WM_NAME is name; 0 when none appears within timeoutMs.
 XWindowId WaitForWindow(Display* display, const std::string& name, int timeoutMs);
 
+// The screen's root window, which takes the focus when the player clicks on no window.
+XWindowId RootWindowOf(Display* display);
+
 // The window's size in pixels.
 void GetWindowSize(Display* display, XWindowId window, int& width, int& height);
 

@@ -259,3 +259,74 @@ TEST_F(GameDrawTest, PreviewShowsTilesOnly)
     EXPECT_FALSE(RowHasColour(screen, 8, 160, 311, WHITE)) << "no spell display";
     EXPECT_NE(RED, screen.At(12, 12)) << "no flash";
 }
+
+// Calm flashes are a setting of every level; the guard puts them back off for the next test.
+class CalmFlashesTest : public GameDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        GameDrawTest::SetUp();
+        Game::SetCalmFlashes(true);
+    }
+    void TearDown() override
+    {
+        Game::SetCalmFlashes(false);
+        GameDrawTest::TearDown();
+    }
+};
+
+TEST_F(CalmFlashesTest, AHurtShowsAsATwoPixelRedFrameAroundTheLevelForOneDrawnFrame)
+{
+    ASSERT_NE(nullptr, LoadLevel(WalledLevel(30, 20)));  // cells 40..279 x 8..167 on the screen
+    Step();
+    DrawFrame();
+    mGame->GetPlayer()->Hurt();
+    Step();
+    const VirtualScreen screen = DrawFrame();
+    struct Point
+    {
+        const char* where;
+        int x, y;
+        bool red;
+    };
+    const Point points[] = {
+        {"outside the level", 0, 0, false},         {"left of the level", 39, 80, false},
+        {"top-left corner", 40, 8, true},           {"second pixel in", 41, 9, true},
+        {"third pixel in: the wall", 42, 10, false}, {"bottom-right corner", 279, 167, true},
+        {"right edge", 278, 80, true},              {"bottom edge", 160, 166, true},
+        {"an empty cell inside", 51, 19, false},
+    };
+    for (const Point& p : points)
+        EXPECT_EQ(p.red, screen.At(p.x, p.y) == RED) << p.where;
+    EXPECT_EQ(TileColour("wall"), screen.At(42, 10));
+    const VirtualScreen next = DrawFrame();
+    EXPECT_NE(RED, next.At(40, 8));
+}
+
+TEST_F(CalmFlashesTest, TheDeathScreenColourStepsEveryEighthFrame)
+{
+    ASSERT_NE(nullptr, LoadLevel(WalledLevel(40, 22)));
+    Step();
+    DrawFrame();
+    Type("zap");
+    Step();
+    ASSERT_EQ(LEVEL_DEAD, mGame->GetState());
+    const int x = (320 - 8 * 34) / 2;  // the first tombstone line, in the cycling colour
+    std::vector<Rgb> seen;
+    for (int i = 0; i < 24; i++)
+    {
+        const VirtualScreen screen = DrawFrame();
+        float r, g, b;
+        HlsToRgb((float)((mGame->GetFrameCount() / 8 * 35) % 360), 0.75f, 1.0f, r, g, b);
+        const Rgb colour = screen.At(x, 64);
+        EXPECT_NEAR(r * 255, colour.r, 2) << mGame->GetFrameCount();
+        EXPECT_NEAR(g * 255, colour.g, 2) << mGame->GetFrameCount();
+        EXPECT_NEAR(b * 255, colour.b, 2) << mGame->GetFrameCount();
+        if (seen.empty() || seen.back() != colour)
+            seen.push_back(colour);
+        Step();
+    }
+    EXPECT_GE(seen.size(), 3u);
+    EXPECT_LE(seen.size(), 4u) << "24 frames hold three or four colours, not 24";
+}

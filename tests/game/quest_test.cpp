@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 static std::unique_ptr<Quest> Load(const std::string& path) { return std::unique_ptr<Quest>(LoadQuest(path)); }
 
@@ -118,6 +119,44 @@ TEST(QuestList, HoldsTheBuiltInQuestWhenItLoads)
     EXPECT_EQ(nullptr, list.FindQuest(""));
 }
 
+// Two built-in quest files, the trials first and the deep second, whichever of them loads: a
+// missing or broken one leaves the other in its place on the quest row.
+TEST(QuestList, ReadsTheTrialsThenTheDeep)
+{
+    const char* const TEST_QUEST = "<quest id=\"test\" text=\"t\"><level filename=\"one.xml\" text=\"one\" /></quest>";
+    const char* const DEEP_QUEST = "<quest id=\"deep\" text=\"d\"><level filename=\"a.xml\" text=\"a\" /></quest>";
+    const char* const BROKEN = "<quest id=\"x\" text=\"t\"><level filename=\"one.xml\" /></quest>";
+    struct Case
+    {
+        const char* testFile;  // null: no file
+        const char* deepFile;
+        std::vector<std::string> ids;
+    };
+    const Case cases[] = {
+        { TEST_QUEST, DEEP_QUEST, { "test", "deep" } },
+        { nullptr, DEEP_QUEST, { "deep" } },
+        { BROKEN, DEEP_QUEST, { "deep" } },
+        { TEST_QUEST, BROKEN, { "test" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.testFile ? c.testFile : "missing") + " / " + (c.deepFile ? c.deepFile : "missing"));
+        TempDir dir;
+        if (c.testFile)
+            dir.WriteFile("data/levels/test/quest.xml", c.testFile);
+        if (c.deepFile)
+            dir.WriteFile("data/levels/deep/quest.xml", c.deepFile);
+        ScopedWorkingDirectory inDir(dir.GetPath());
+        QuestList list;
+        std::vector<std::string> ids;
+        for (int i = 0; i < list.GetQuestCount(); ++i)
+            ids.push_back(list.GetQuest(i)->GetId());
+        EXPECT_EQ(c.ids, ids);
+        if (const Quest* deep = list.FindQuest("deep")) {
+            EXPECT_EQ("data/levels/deep/a.xml", deep->GetLevel(0)->GetFileName());
+        }
+    }
+}
+
 TEST(QuestList, IsEmptyWhenTheBuiltInQuestDoesNotLoad)
 {
     const char* const cases[] = {
@@ -137,25 +176,33 @@ TEST(QuestList, IsEmptyWhenTheBuiltInQuestDoesNotLoad)
     }
 }
 
-// The shipped quest must load, or the game has nothing to play. Its levels open one after the
-// other, so the file order is the numbered order, and every title fits one line of the 8x8 font.
-TEST(QuestList, ShippedQuestListsItsLevelsInNumberedOrder)
+// The shipped quests must load, the trials first (the intro opens them) and the deep second, or the
+// game has less to play. Their levels open one after the other, so the file order is the numbered
+// order, and every title fits one line of the 8x8 font.
+TEST(QuestList, ShippedQuestsListTheirLevelsInNumberedOrder)
 {
     QuestList list;  // tests run in the build folder, beside the built data
-    const Quest* quest = list.FindQuest("test");
-    ASSERT_TRUE(quest);
-    ASSERT_GT(quest->GetLevelCount(), 0);
-    int previous = 0;
-    for (int i = 0; i < quest->GetLevelCount(); ++i) {
-        const std::string& file = quest->GetLevel(i)->GetFileName();
-        int number = 0;
-        char rest = 0;
-        EXPECT_EQ(1, std::sscanf(file.c_str(), "data/levels/test/level%2d.xml%c", &number, &rest)) << file;
-        EXPECT_GT(number, previous) << file;
-        previous = number;
-        const std::string& title = quest->GetLevel(i)->GetTitle();
-        EXPECT_FALSE(title.empty()) << file;
-        EXPECT_LE(title.size(), 40u) << file << ": " << title;
+    ASSERT_GE(list.GetQuestCount(), 2);  // add-on quests, if any, come after
+    const char* const IDS[] = { "test", "deep" };
+    for (int q = 0; q < 2; ++q) {
+        const Quest* quest = list.GetQuest(q);
+        ASSERT_TRUE(quest);
+        EXPECT_EQ(IDS[q], quest->GetId());
+        EXPECT_FALSE(quest->GetTitle().empty());
+        ASSERT_GT(quest->GetLevelCount(), 0);
+        const std::string pattern = "data/levels/" + quest->GetId() + "/level%2d.xml%c";
+        int previous = 0;
+        for (int i = 0; i < quest->GetLevelCount(); ++i) {
+            const std::string& file = quest->GetLevel(i)->GetFileName();
+            int number = 0;
+            char rest = 0;
+            EXPECT_EQ(1, std::sscanf(file.c_str(), pattern.c_str(), &number, &rest)) << file;
+            EXPECT_GT(number, previous) << file;
+            previous = number;
+            const std::string& title = quest->GetLevel(i)->GetTitle();
+            EXPECT_FALSE(title.empty()) << file;
+            EXPECT_LE(title.size(), 40u) << file << ": " << title;
+        }
+        EXPECT_EQ("data/levels/" + quest->GetId() + "/level01.xml", quest->GetLevel(0)->GetFileName());
     }
-    EXPECT_EQ("data/levels/test/level01.xml", quest->GetLevel(0)->GetFileName());
 }

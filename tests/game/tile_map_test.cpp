@@ -107,9 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{ "ZeroSizedMapIsALevel",
                    "<tilemap tilecountx='0' tilecounty='0'><tiles layer='1'>start</tiles></tilemap>",
                    0, 0, 2, { { 1, 0, 0, "", false } } },
-        LevelCase{ "LargestAllowedSize",
-                   "<tilemap tilecountx='1024' tilecounty='1'><tiles layer='64'>gold</tiles></tilemap>",
-                   1024, 1, 65, { { 64, 0, 0, "gold", false }, { 64, 1023, 0, "", false } } },
+        LevelCase{ "LargestAllowedSizeIsTheScreen",
+                   "<tilemap tilecountx='40' tilecounty='22'><tiles layer='64'>gold</tiles></tilemap>",
+                   40, 22, 65, { { 64, 0, 0, "gold", false }, { 64, 39, 21, "", false } } },
         // Everything below falls back to the blank map.
         LevelCase{ "MissingFile", nullptr, 40, 22, 2, BLANK },
         LevelCase{ "MalformedXml", "<tilemap tilecountx='1' tilecounty='1'><tiles layer='0'>gold</til", 40, 22, 2, BLANK },
@@ -130,11 +130,45 @@ INSTANTIATE_TEST_SUITE_P(
                    40, 22, 2, BLANK },
         LevelCase{ "NegativeHeight", "<tilemap tilecountx='3' tilecounty='-2'><tiles layer='0'/></tilemap>",
                    40, 22, 2, BLANK },
-        LevelCase{ "WidthAboveLimit", "<tilemap tilecountx='1025' tilecounty='1'><tiles layer='0'/></tilemap>",
+        LevelCase{ "WiderThanTheScreen", "<tilemap tilecountx='41' tilecounty='1'><tiles layer='0'>gold</tiles></tilemap>",
+                   40, 22, 2, BLANK },
+        LevelCase{ "TallerThanTheScreen", "<tilemap tilecountx='1' tilecounty='23'><tiles layer='0'>gold</tiles></tilemap>",
+                   40, 22, 2, BLANK },
+        LevelCase{ "WidthFarAboveLimit", "<tilemap tilecountx='1025' tilecounty='1'><tiles layer='0'/></tilemap>",
                    40, 22, 2, BLANK },
         LevelCase{ "HeightFarAboveLimit", "<tilemap tilecountx='1' tilecounty='100000000'><tiles layer='0'/></tilemap>",
                    40, 22, 2, BLANK }),
     [](const ::testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.name); });
+
+// A level larger than the screen is no damaged file but a mistake its maker has to see: the
+// reader names the file and its size, and says nothing about a level that fits.
+TEST(TileMapTest, LevelLargerThanTheScreenIsRefusedWithALine)
+{
+    struct Case
+    {
+        int sizeX, sizeY;
+        const char* line;  // empty: nothing is printed
+    };
+    const Case cases[] = {
+        { 41, 22, ": 41 x 22 cells is larger than the 40 x 22 screen (levels are never scrolled); the level is left blank\n" },
+        { 40, 23, ": 40 x 23 cells is larger than the 40 x 22 screen (levels are never scrolled); the level is left blank\n" },
+        { 40, 22, "" },
+    };
+    std::unique_ptr<TileSet> tileSet = MakeTileSet();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.sizeX << " x " << c.sizeY);
+        TempDir dir;
+        const std::string path = dir.WriteFile("big.xml", "<tilemap tilecountx='" + std::to_string(c.sizeX) +
+                                                               "' tilecounty='" + std::to_string(c.sizeY) +
+                                                               "'><tiles layer='0'>wall</tiles></tilemap>");
+        testing::internal::CaptureStderr();
+        std::unique_ptr<TileMap> map(TileMap::Create(path, tileSet.get()));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, *c.line ? "TileMap::LoadFromXml: " + path + c.line : std::string());
+        EXPECT_EQ(map->GetTileId(0, 0, 0), *c.line ? "empty" : "wall");
+    }
+}
 
 TEST(TileMapTest, BlankMapFollowsTheTileSetLayers)
 {
@@ -235,11 +269,11 @@ long PeakResidentKilobytes()
 
 TEST(TileMapTest, RepeatedTilesElementsDoNotGrowALayerWithoutBound)
 {
-    // Hundreds of empty "tiles" elements for one layer of the largest map: a few kilobytes of
-    // file that would ask for a million cells each.
+    // A hundred thousand empty "tiles" elements for one layer of the largest map: under two
+    // megabytes of file that would ask for 880 cells each.
     TempDir dir;
-    std::string xml = "<tilemap tilecountx='1024' tilecounty='1024'>";
-    for (int i = 0; i < 400; i++)
+    std::string xml = "<tilemap tilecountx='40' tilecounty='22'>";
+    for (int i = 0; i < 100000; i++)
         xml += "<tiles layer='0'/>";
     xml += "</tilemap>";
     const std::string path = dir.WriteFile("big.xml", xml);
@@ -247,10 +281,10 @@ TEST(TileMapTest, RepeatedTilesElementsDoNotGrowALayerWithoutBound)
     const long before = PeakResidentKilobytes();
     std::unique_ptr<TileMap> map(TileMap::Create(path, tileSet.get()));
     const long grown = PeakResidentKilobytes() - before;
-    EXPECT_EQ(1024, map->GetTileCountX());
-    EXPECT_EQ("", map->GetTileId(0, 1023, 1023));
-    // One layer of a million cells is a few megabytes; 400 copies would be well over a gigabyte.
-    EXPECT_LT(grown, 64 * 1024) << "peak memory grew by " << grown << " kB";
+    EXPECT_EQ(40, map->GetTileCountX());
+    EXPECT_EQ("", map->GetTileId(0, 39, 21));
+    // The parsed document is some tens of megabytes; 100000 copies of the layer would be 350.
+    EXPECT_LT(grown, 160 * 1024) << "peak memory grew by " << grown << " kB";
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // readonly_save_test.cpp -- a level completed while the save folder cannot be written: reported, played on, kept
 //
-// The folder is made read-only for real. Root writes into read-only folders anyway, so when the
-// tests run as root the save is attempted with the effective user switched to an unprivileged
-// one (seteuid keeps root as the saved user, so the test switches back afterwards).
+// The folder is made read-only for real; as root, the save is attempted as an unprivileged user.
 #include "app_state/level_complete_app_state.h"
 
 #include <SDL/SDL.h>
@@ -19,43 +17,9 @@
 #include "app_state/screen_test.h"
 #include "game/game.h"
 #include "game/savegame.h"
+#include "support/scoped_unprivileged.h"
 
 namespace fs = std::filesystem;
-
-namespace
-{
-
-const uid_t UNPRIVILEGED_ID = 65534;  // "nobody" on Debian
-
-// While alive, file permissions apply to this process: as root, the effective user and group are
-// an unprivileged one's. IsActive is false when the switch was refused.
-class ScopedUnprivileged
-{
-public:
-    ScopedUnprivileged() : mSwitched(false), mActive(geteuid() != 0)
-    {
-        if (mActive)
-            return;
-        if (setegid(UNPRIVILEGED_ID) == 0 && seteuid(UNPRIVILEGED_ID) == 0)
-            mSwitched = mActive = true;
-        else
-            setegid(0);
-    }
-    ~ScopedUnprivileged()
-    {
-        if (mSwitched) {
-            EXPECT_EQ(0, seteuid(0));
-            EXPECT_EQ(0, setegid(0));
-        }
-    }
-    bool IsActive() const { return mActive; }
-
-private:
-    bool mSwitched;
-    bool mActive;
-};
-
-}  // namespace
 
 class ReadOnlySaveTest : public ScreenTest
 {

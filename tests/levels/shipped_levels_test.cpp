@@ -1,5 +1,5 @@
 // shipped_levels_test.cpp -- every shipped level file is whole, uses only known tiles, can be started
-// and left, and belongs to the quest; every level of the quest is shipped
+// and left, and belongs to a quest; every level of every quest is shipped
 #include "game/quest.h"
 #include "game/quest_list.h"
 #include "game/tile_map.h"
@@ -23,24 +23,26 @@ namespace fs = std::filesystem;
 namespace
 {
 
-const char* const LEVEL_FOLDER = "data/levels/test";
+const char* const LEVELS_FOLDER = "data/levels";
 
-// The built level files, as the game finds them beside itself (the quest file is no level).
+// The built level files of every quest folder, as the game finds them beside itself (the quest
+// files are no levels).
 std::vector<std::string> FindShippedLevels()
 {
     std::vector<std::string> levels;
     std::error_code error;
-    for (fs::directory_iterator it(std::string(TAVRIN_BUILD_DIR) + "/" + LEVEL_FOLDER, error), end;
-         !error && it != end; it.increment(error))
+    const fs::path root = fs::path(TAVRIN_BUILD_DIR) / LEVELS_FOLDER;
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error))
         if (it->is_regular_file() && it->path().extension() == ".xml" && it->path().filename() != "quest.xml")
-            levels.push_back(std::string(LEVEL_FOLDER) + "/" + it->path().filename().string());
+            levels.push_back((fs::path(LEVELS_FOLDER) / it->path().lexically_relative(root)).generic_string());
     std::sort(levels.begin(), levels.end());
     return levels;
 }
 
 std::string LevelName(const ::testing::TestParamInfo<std::string>& info)
 {
-    std::string name = fs::path(info.param).stem().string();
+    std::string name = fs::path(info.param).parent_path().filename().string() + "_" +
+                       fs::path(info.param).stem().string();
     for (char& c : name)
         if (!std::isalnum((unsigned char)c))
             c = '_';
@@ -51,9 +53,9 @@ std::set<std::string> QuestLevelFiles()
 {
     std::set<std::string> files;
     QuestList quests;
-    if (const Quest* quest = quests.FindQuest("test"))
-        for (int i = 0; i < quest->GetLevelCount(); ++i)
-            files.insert(quest->GetLevel(i)->GetFileName());
+    for (int q = 0; q < quests.GetQuestCount(); ++q)
+        for (int i = 0; i < quests.GetQuest(q)->GetLevelCount(); ++i)
+            files.insert(quests.GetQuest(q)->GetLevel(i)->GetFileName());
     return files;
 }
 

@@ -250,6 +250,18 @@ TEST_F(ReplayTool, ReportsWhatTheRunShowedAndHoldsItsExpectations)
         { "restarting after death brings a new player with full hearts",
           { "#####", "#S..#", "#####" },
           "wait 300\nr 1\nwait 10\nexpect hurts 4\nexpect deaths 1\nexpect hearts 2\n", { "2 hearts" } },
+        // The player leaves through the exit in the same update, so it is gone when the level is read.
+        { "a hurt in the update that reaches the exit is counted",
+          { "#####", "#X..#", "#####" },
+          "text yelp\nwait 3\nexpect complete\nexpect hurts 1\nexpect grade treasures\n",
+          { "  times hurt: 1", "  grade: 100% treasures" } },
+        // Hurt once, then down to one heart, and onto the spikes while blinking: the blinking ends
+        // in the update that steps onto the exit beside them, so the spikes take the last heart there.
+        { "a death in the update that reaches the exit is counted",
+          { "#######", "#P.^E.#", "#######" },
+          "text yelp\nwait 2\ntext grand\nwait 83\nright 100\n"
+          "expect complete\nexpect hurts 2\nexpect deaths 1\nexpect hearts 0\n",
+          { "  times hurt: 2", "  deaths: 1", "0 hearts, gone through the exit" } },
         { "a level starting on its exit is complete on its first update, in the run's second frame",
           { "#####", "#X..#", "#####" },
           "wait complete 500\nwait 3\nexpect frame 2\nexpect frames 5\n", { "  complete: yes, on frame 2 (level update 1)" } },
@@ -281,6 +293,33 @@ TEST_F(ReplayTool, ReportsWhatTheRunShowedAndHoldsItsExpectations)
         for (const char* line : c.reportLines)
             EXPECT_NE(std::string::npos, run.output.find(line)) << "missing \"" << line << "\" in\n" << run.output;
     }
+}
+
+// The playing screen reads Escape before it looks at the level: Escape in the frame after the exit
+// was reached leaves for the level selection, and the level complete screen never grades or saves.
+TEST_F(ReplayTool, EscapeThatWinsOverTheExitIsReportedAsLeavingTheLevel)
+{
+    const std::string level = Level("exit", { "#####", "#X..#", "#####" });
+    ToolRun left = Replay(Script("left.txt", "level " + level + "\nwait complete 50\nescape 1\nwait 2\n"
+                                              "expect not complete\nexpect complete\nexpect grade complete\n"));
+    EXPECT_EQ(1, left.exitCode) << left.output;
+    const char* lines[] = {
+        "  complete: no: the exit was reached on frame 2 (level update 1), but Escape left the level in the next frame\n",
+        "  left by Escape: frame 3\n",
+        "  grade: none\n",
+        "left.txt:6: expect complete: the exit was reached on frame 2, but Escape left the level on frame 3, before it "
+        "was complete\n",
+        "left.txt:7: expect grade complete: no grade: the level was not completed\n",
+        "expectations: 1 of 3 held",
+    };
+    for (const char* line : lines)
+        EXPECT_NE(std::string::npos, left.output.find(line)) << "missing \"" << line << "\" in\n" << left.output;
+
+    // Escape a frame later comes after the level complete screen has taken over: complete.
+    ToolRun stayed = Replay(Script("stayed.txt", "level " + level + "\nwait complete 50\nwait 1\nescape 1\nwait 2\n"
+                                                 "expect complete\nexpect grade perfect\n"));
+    EXPECT_EQ(0, stayed.exitCode) << stayed.output;
+    EXPECT_EQ(std::string::npos, stayed.output.find("left by Escape")) << stayed.output;
 }
 
 TEST_F(ReplayTool, PrintsEachExpectationThatFailsWithItsLine)
@@ -316,6 +355,65 @@ TEST_F(ReplayTool, ALevelThatCannotBeBuiltStopsTheRun)
     ToolRun run = Replay(Script("s.txt", "level data/levels/none.xml\nwait 1\n"));
     EXPECT_EQ(3, run.exitCode) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("cannot build the level data/levels/none.xml")) << run.output;
+}
+
+// ---- jump slack ----------------------------------------------------------------------------
+
+// A walk over a one-cell pit with spikes at its bottom: a jump pressed after 65 walking frames or
+// more clears it, one pressed after 64 or fewer lands in it, and by 98 the jump starts too close.
+class JumpSlackTool : public ReplayTool
+{
+protected:
+    std::string Pit()
+    {
+        return Level("pit", { "################", "#..............#", "#..............#", "#..............#",
+                              "#P...........E.#", "#######^########", "################" });
+    }
+};
+
+TEST_F(JumpSlackTool, CountsTheShiftsOfEachJumpPressThatStillEndPerfect)
+{
+    // The drop through the (solid) floor first is no jump: it is not moved, and not listed.
+    const std::string script = Script("pit.txt", "level " + Pit() + "\ndown+space 1\nright 65\n"
+                                                 "right+space 1\nright 28\nright+space 1\nright 200\n"
+                                                 "expect frame 9999\n");
+    ToolRun run = Replay(script, { "--jump-slack" });
+    // Only the perfect grade counts, not the script's other expectations.
+    EXPECT_EQ(0, run.exitCode) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("100% perfect as written")) << run.output;
+    EXPECT_NE(std::string::npos,
+              run.output.find("press at frame 67 (line 4): -3 no -2 no -1 ok +1 ok +2 ok +3 ok, window 5 frames (-1..+3)"))
+        << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("press at frame 1 ")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("slack: frame ")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find(" presses 2 ")) << run.output;
+}
+
+TEST_F(JumpSlackTool, MeasuresLongPressesAndGivesNoWindowWhenTheScriptIsNotPerfect)
+{
+    struct Case
+    {
+        const char* name;
+        const char* input;
+        int exitCode;
+        const char* lines[2];
+    };
+    const Case cases[] = {
+        { "a jump pressed one frame too early lands in the pit: later copies work, but no window counts",
+          "right 64\nright+space 1\nright 200\n", 1,
+          { "NOT perfect as written", "-1 no +1 ok +2 ok +3 ok, window 0 frames" } },
+        { "a press held for three frames moves as one", "right 70\nright+space 3\nright 200\n", 0,
+          { "press at frame 71 (line 3): -3 ok -2 ok -1 ok +1 ok +2 ok +3 ok, window 7 frames (-3..+3)",
+            "shifts 6/6 window-min 7 one-frame 0\n" } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ToolRun run = Replay(Script("case.txt", "level " + Pit() + "\n" + c.input), { "--jump-slack" });
+        EXPECT_EQ(c.exitCode, run.exitCode) << run.output;
+        for (const char* line : c.lines)
+            EXPECT_NE(std::string::npos, run.output.find(line)) << "missing \"" << line << "\" in\n" << run.output;
+    }
 }
 
 // ---- the whole program ---------------------------------------------------------------------

@@ -19,7 +19,12 @@ std::string ShellQuoted(const std::string& text)
 
 ToolRun RunTool(const std::string& tool, const std::vector<std::string>& arguments)
 {
-    std::string command = ShellQuoted(std::string(TAVRIN_BUILD_DIR) + "/" + tool);
+    return RunProgram(std::string(TAVRIN_BUILD_DIR) + "/" + tool, arguments);
+}
+
+ToolRun RunProgram(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::string command = ShellQuoted(program);
     for (const std::string& argument : arguments)
         command += " " + ShellQuoted(argument);
     command += " 2>&1";

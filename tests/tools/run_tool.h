@@ -12,3 +12,5 @@ struct ToolRun
 
 // Runs TAVRIN_BUILD_DIR/<tool> with the arguments and waits for it.
 ToolRun RunTool(const std::string& tool, const std::vector<std::string>& arguments);
+// Runs a program by path, or by name from PATH, with the arguments and waits for it.
+ToolRun RunProgram(const std::string& program, const std::vector<std::string>& arguments);

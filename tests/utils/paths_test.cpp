@@ -84,6 +84,15 @@ TEST_F(SaveFolderTest, LivesInTheXdgDocumentsFolder)
     const Case cases[] = {
         {"home relative", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"", home.Join("Papers")},
         {"absolute", "XDG_DOCUMENTS_DIR=\"" + elsewhere.Join("docs") + "/\"", elsewhere.Join("docs")},
+        {"home itself", "XDG_DOCUMENTS_DIR=\"$HOME\"", home.GetPath()},
+        {"unquoted, home before a quote", "XDG_DOCUMENTS_DIR=$HOME\"/Quoted Docs\"", home.Join("Quoted Docs")},
+        // Shell syntax: a later assignment replaces an earlier one.
+        {"the last line wins", "XDG_DOCUMENTS_DIR=\"$HOME/First\"\nXDG_DOCUMENTS_DIR=\"$HOME/Last\"", home.Join("Last")},
+        {"an unusable last line is not passed over",
+         "XDG_DOCUMENTS_DIR=\"$HOME/First\"\nXDG_DOCUMENTS_DIR=\"relative/Docs\"", home.Join("Documents")},
+        // Another variable whose name begins with HOME: not under home, so the usual folder.
+        {"$HOMEx is not $HOME", "XDG_DOCUMENTS_DIR=\"$HOMEx/Docs\"", home.Join("Documents")},
+        {"$HOME_DOCS is not $HOME", "XDG_DOCUMENTS_DIR=$HOME_DOCS/x", home.Join("Documents")},
     };
     for (const Case& c : cases) {
         home.WriteFile(".config/user-dirs.dirs",

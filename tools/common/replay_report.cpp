@@ -66,7 +66,10 @@ std::string CheckOne(const ReplayReport& report, const Expectation& expectation)
         const bool complete = level && level->complete;
         if (complete == expectation.negated)
             return complete ? "the level was completed on frame " + std::to_string(level->completeFrame)
-                            : "the level was not completed";
+                   : level && level->exitFrame ? "the exit was reached on frame " + std::to_string(level->exitFrame) +
+                                                     ", but Escape left the level on frame " +
+                                                     std::to_string(level->leftFrame) + ", before it was complete"
+                                               : "the level was not completed";
         return std::string();
     }
     case Expectation::THIEF:
@@ -101,8 +104,13 @@ void PrintLevel(const LevelRecord& level, FILE* out)
     std::fprintf(out, "level: %s \"%s\" (from frame %d)\n", level.path.c_str(), level.title.c_str(), level.startFrame);
     if (level.complete)
         std::fprintf(out, "  complete: yes, on frame %d (level update %d)\n", level.completeFrame, level.levelFrames);
+    else if (level.exitFrame)
+        std::fprintf(out, "  complete: no: the exit was reached on frame %d (level update %d), but Escape left the level "
+                          "in the next frame\n", level.exitFrame, level.levelFrames);
     else
         std::fprintf(out, "  complete: no (%d level updates)\n", level.levelFrames);
+    if (level.leftFrame)
+        std::fprintf(out, "  left by Escape: frame %d\n", level.leftFrame);
     std::fprintf(out, "  treasures left: %d\n", level.treasuresLeft);
     std::fprintf(out, "  times hurt: %d\n", level.hurts);
     std::fprintf(out, "  deaths: %d\n", level.deaths);

@@ -16,6 +16,8 @@ struct LevelRecord
     int startFrame = 0;        // run frame in which the playing screen became current
     bool complete = false;
     int completeFrame = 0;     // run frame in which the exit was reached
+    int leftFrame = 0;         // run frame in which Escape left the level; 0 when it did not
+    int exitFrame = 0;         // run frame in which the exit was reached before Escape won; 0 if not
     int levelFrames = 0;       // the level's own update count at the end (or at completion)
     int treasuresLeft = 0;
     int hurts = 0;             // hearts lost, the last one included

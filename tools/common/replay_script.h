@@ -63,6 +63,8 @@ public:
     const std::string& GetLevelPath() const { return mLevelPath; }  // MODE_LEVEL
     unsigned GetSeed() const { return mSeed; }
     const std::vector<ScriptStep>& GetSteps() const { return mSteps; }
+    // Replaces the input (the jump-slack measurement replays shifted copies of a script).
+    void SetSteps(const std::vector<ScriptStep>& steps) { mSteps = steps; }
     const std::vector<Expectation>& GetExpectations() const { return mExpectations; }
     const std::vector<std::string>& GetErrors() const { return mErrors; }
     // Frames the input lasts when every wait for completion runs out.

@@ -1,4 +1,4 @@
-// run_observer.cpp -- level records from the playing screens, hearts lost from the sounds
+// run_observer.cpp -- level records from the playing screens, and how each level was left
 #include "run_observer.h"
 
 #include <string>
@@ -9,11 +9,7 @@
 #include "game/game.h"
 #include "game/player.h"
 
-RunObserver::RunObserver()
-    : mLastState(nullptr), mGame(nullptr), mLastGame(nullptr), mLastGameFrame(-1), mLastPlayer(nullptr),
-      mLastPlayerTicks(0), mLastInvulnerableTicks(0), mLastPlayerHearts(0)
-{
-}
+RunObserver::RunObserver() : mLastState(nullptr), mLastWasPlaying(false), mGame(nullptr) {}
 
 void RunObserver::Observe(int frame)
 {
@@ -31,61 +27,50 @@ void RunObserver::Observe(int frame)
             level.path = playing->GetGame()->GetLevelPath();
         mReport.levels.push_back(level);
     }
-    // The level complete screen's own grade, once it has taken the level over.
+    // The playing screen gave way to something else than the level complete screen: Escape,
+    // which the playing screen reads before it looks at the level, so it wins over an exit reached
+    // in the update before. The level is then not complete: no grade, nothing saved.
     LevelCompleteAppState* completed = dynamic_cast<LevelCompleteAppState*>(state);
+    if (mLastWasPlaying && state != mLastState && !completed && !mReport.levels.empty())
+    {
+        LevelRecord& left = mReport.levels.back();
+        left.leftFrame = frame;
+        if (left.complete)
+        {
+            left.complete = false;
+            left.exitFrame = left.completeFrame;
+            left.completeFrame = 0;
+            left.grade = -1;
+            left.thief = false;
+        }
+    }
+    // The level complete screen's own grade, once it has taken the level over.
     if (completed && state != mLastState && !mReport.levels.empty() && mReport.levels.back().complete)
     {
         mReport.levels.back().grade = completed->GetResult();
         mReport.levels.back().thief = completed->ShowsThiefBadge();
     }
     mLastState = state;
+    mLastWasPlaying = playing != nullptr;
     mGame = playing ? playing->GetGame() : nullptr;
 
     if (mGame && !mReport.levels.empty())
         ReadLevel(mGame, frame, mReport.levels.back());
 }
 
-// A lost heart always starts the player's invulnerability afresh, and nothing else makes it
-// grow, so a rise between two updates of the same player is one heart lost. A restart brings a
-// new player, which may sit where the old one was but starts its own update count again.
+// The level counts every heart lost and every death itself, so a hurt in the update that also
+// reaches the exit (the player is gone from the level by the time it is read) is counted too.
 void RunObserver::CountHurts(Game* game, LevelRecord& level)
 {
-    const bool updated = game != mLastGame || game->GetFrameCount() != mLastGameFrame;
-    mLastGame = game;
-    mLastGameFrame = game->GetFrameCount();
-    if (!updated)
-        return;
-    Player* player = game->GetPlayer();
-    if (!player)
-    {
-        // A player that loses its last heart in its own update (a typed word) is removed in the
-        // same update, so it is never seen with none left: the level's death tells of it.
-        if (mLastPlayer && mLastPlayerHearts > 0 && game->GetState() == LEVEL_DEAD)
-        {
-            ++level.hurts;
-            ++level.deaths;
-        }
-        mLastPlayer = nullptr;
-        mLastPlayerTicks = mLastInvulnerableTicks = mLastPlayerHearts = 0;
-        return;
-    }
-    const bool samePlayer = player == mLastPlayer && player->GetTicks() > mLastPlayerTicks;
-    if (player->GetInvulnerableTicks() > (samePlayer ? mLastInvulnerableTicks : 0))
-    {
-        ++level.hurts;
-        if (player->GetHearts() == 0)
-            ++level.deaths;
-    }
-    mLastPlayer = player;
-    mLastPlayerTicks = player->GetTicks();
-    mLastInvulnerableTicks = player->GetInvulnerableTicks();
-    mLastPlayerHearts = player->GetHearts();
+    level.hurts = game->GetHeartsLost();
+    level.deaths = game->GetDeathCount();
 }
 
 void RunObserver::ReadLevel(Game* game, int frame, LevelRecord& level)
 {
     if (level.complete)
         return;  // frozen: the playing screen no longer steps it
+    const int deathsBefore = level.deaths;
     CountHurts(game, level);
     level.levelFrames = game->GetFrameCount();
     level.treasuresLeft = game->CountTreasuresLeft();
@@ -100,8 +85,8 @@ void RunObserver::ReadLevel(Game* game, int frame, LevelRecord& level)
         level.playerHearts = player->GetHearts();
         level.playerSeenFrame = frame;
     }
-    else if (level.playerSeen && game->GetState() == LEVEL_DEAD)
-        level.playerHearts = 0;
+    else if (level.playerSeen && (game->GetState() == LEVEL_DEAD || level.deaths > deathsBefore))
+        level.playerHearts = 0;  // also when it died in the update that reached the exit
     if (game->IsComplete())
     {
         level.complete = true;

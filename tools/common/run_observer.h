@@ -7,7 +7,6 @@
 
 class AppState;
 class Game;
-class Player;
 
 class RunObserver
 {
@@ -33,12 +32,6 @@ private:
 
     ReplayReport mReport;
     AppState* mLastState;  // compared only, never followed: it may be deleted
+    bool mLastWasPlaying;  // mLastState was a playing screen
     Game* mGame;           // the current playing screen's level, valid until the next frame
-    // What the last observed level update showed, to tell a lost heart from one frame to the next.
-    const Game* mLastGame;
-    int mLastGameFrame;
-    const Player* mLastPlayer;  // compared only
-    int mLastPlayerTicks;
-    int mLastInvulnerableTicks;
-    int mLastPlayerHearts;
 };

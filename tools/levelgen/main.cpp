@@ -1,219 +1,151 @@
-// levelgen -- turns the character-map level sources (*.map) into the level files the game reads
+// levelgen -- turns the level sources (character maps *.map, Tiled maps *.tmx) into the level files the
+// game reads, makes the game's tile set for Tiled, and turns a level file into a Tiled map
 //
 // Usage: levelgen <data folder>
-// Every <data>/levels/**/<name>.map becomes <name>.xml beside it. The characters of a map are
-// looked up in the shared legend <data>/levels/legend.txt and in the map's own legend lines,
-// which add to or override the shared ones. A mistake stops the build with file:line.
+//          every <data>/levels/**/<name>.map or <name>.tmx becomes <name>.xml beside it, and
+//          <data>/tileset.xml becomes the Tiled tile set <data>/tiled/tavrin.tsx (with tavrin.png)
+//        levelgen --level <in.map|in.tmx> <out.xml> [--data <data folder>]
+//        levelgen --to-tmx <level.xml> <out.tmx> [--data <data folder>] [--tileset <tavrin.tsx>]
+// The data folder defaults to the one beside levelgen (build/data). The characters of a map are
+// looked up in the shared legend <data>/levels/legend.txt and in the map's own legend lines.
+// A mistake stops with file:line and leaves no output file.
+#include "char_map.h"
+#include "common/file_output.h"
+#include "level_errors.h"
+#include "level_xml.h"
+#include "tiled_tile_set.h"
+#include "tmx_reader.h"
+#include "tmx_writer.h"
+#include "utils/paths.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
 
-struct Cell
+static const char* const USAGE =
+    "usage: levelgen <data folder>\n"
+    "       levelgen --level <in.map|in.tmx> <out.xml> [--data <data folder>]\n"
+    "       levelgen --to-tmx <level.xml> <out.tmx> [--data <data folder>] [--tileset <tavrin.tsx>]\n";
+
+// Replaces the file with the text; a failed write is an error.
+static bool WriteText(const std::string& path, const std::string& text)
 {
-    std::string tile;    // layer 0: what is drawn
-    std::string marker;  // layer 1: spawn points, fake walls, switches, events
-};
-
-typedef std::map<char, Cell> Legend;
-
-static bool sFailed = false;
-
-static void Error(const std::string& file, int line, const std::string& message)
-{
-    std::fprintf(stderr, "%s:%d: error: %s\n", file.c_str(), line, message.c_str());
-    sFailed = true;
+    if (WriteIfChanged(path, std::vector<uint8_t>(text.begin(), text.end())) != WriteResult::FAILED)
+        return true;
+    Error(path, 0, "cannot write the file");
+    return false;
 }
 
-static std::string Trim(const std::string& s)
+// Whatever was left at path from an earlier run goes, so that no output outlives a broken source.
+static void RemoveStale(const std::string& path)
 {
-    size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos)
-        return "";
-    size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
+    std::error_code ignored;
+    fs::remove(path, ignored);
 }
 
-// "<c> = <tile> [+ <marker>]"; returns false when the line is not a legend entry.
-static bool ParseLegendLine(const std::string& file, int lineNo, const std::string& text, Legend& legend)
+// Reads one level source by its extension.
+static bool ReadSource(const std::string& path, const std::string& dataFolder, const TiledTileSet* tileSet,
+                       LevelGrid& grid)
 {
-    std::string line = Trim(text);
-    if (line.size() < 3 || line[1] != ' ' || line.find('=', 1) == std::string::npos) {
-        Error(file, lineNo, "expected a legend entry '<char> = <tile> [+ <marker>]'");
+    if (fs::path(path).extension() == ".tmx") {
+        if (!tileSet) {
+            Error(path, 0, "a Tiled map needs the tile set " + dataFolder + "/tileset.xml");
+            return false;
+        }
+        return ReadTmx(path, *tileSet, grid);
+    }
+    return ReadCharMap(path, ReadSharedLegend(dataFolder + "/levels/legend.txt"), grid);
+}
+
+static bool ConvertSource(const std::string& in, const std::string& out, const std::string& dataFolder,
+                          const TiledTileSet* tileSet)
+{
+    LevelGrid grid;
+    if (!ReadSource(in, dataFolder, tileSet, grid)) {
+        RemoveStale(out);
         return false;
     }
-    char c = line[0];
-    std::string rest = Trim(line.substr(line.find('=', 1) + 1));
-    Cell cell;
-    size_t plus = rest.find('+');
-    cell.tile = Trim(rest.substr(0, plus));
-    cell.marker = plus == std::string::npos ? "empty" : Trim(rest.substr(plus + 1));
-    if (cell.tile.empty() || cell.marker.empty() || cell.tile.find(' ') != std::string::npos ||
-        cell.marker.find(' ') != std::string::npos) {
-        Error(file, lineNo, "a legend entry names one tile and at most one marker");
-        return false;
-    }
-    legend[c] = cell;
-    return true;
+    return WriteText(out, BuildLevelXml(grid));
 }
 
-// '#' starts a comment, except in "# = stone_wall", where it is the character being defined.
-static bool IsComment(const std::string& text)
+// The build's run over a whole data folder.
+static int ConvertDataFolder(const std::string& dataFolder)
 {
-    std::string t = Trim(text);
-    bool entry = t.size() >= 3 && t[1] == ' ' && t[2] == '=';
-    return t.empty() || (t[0] == '#' && !entry);
-}
-
-static std::vector<std::string> ReadLines(const fs::path& path)
-{
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-static Legend ReadSharedLegend(const fs::path& path)
-{
-    Legend legend;
-    std::vector<std::string> lines = ReadLines(path);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (IsComment(lines[i]))
-            continue;
-        ParseLegendLine(path.string(), (int)i + 1, lines[i], legend);
-    }
-    return legend;
-}
-
-// Writes the file only when its bytes change, so rebuilds stay quiet.
-static void WriteIfChanged(const fs::path& path, const std::string& text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        std::ostringstream old;
-        old << in.rdbuf();
-        if (old.str() == text)
-            return;
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out)
-        Error(path.string(), 0, "cannot write the level file");
-}
-
-static std::string BuildXml(const std::string& comment, const std::vector<std::vector<Cell>>& rows)
-{
-    std::ostringstream xml;
-    int sizeX = rows.empty() ? 0 : (int)rows[0].size();
-    xml << "<?xml version=\"1.0\" ?>\n";
-    xml << "<!-- generated by levelgen from the .map file of the same name: edit that file instead";
-    if (!comment.empty())
-        xml << " -- " << comment;
-    xml << " -->\n";
-    xml << "<tilemap tilecountx=\"" << sizeX << "\" tilecounty=\"" << rows.size() << "\">\n";
-    for (int layer = 0; layer < 2; ++layer) {
-        xml << "<tiles layer=\"" << layer << "\">\n";
-        for (const std::vector<Cell>& row : rows) {
-            for (size_t x = 0; x < row.size(); ++x)
-                xml << (x ? " " : "") << (layer == 0 ? row[x].tile : row[x].marker);
-            xml << "\n";
-        }
-        xml << "</tiles>\n";
-    }
-    xml << "</tilemap>\n";
-    return xml.str();
-}
-
-static void ConvertMap(const fs::path& path, const Legend& shared)
-{
-    std::vector<std::string> lines = ReadLines(path);
-    std::string file = path.string();
-    Legend legend = shared;
-    std::vector<std::vector<Cell>> rows;
-    std::string comment;
-    enum { HEAD, LEGEND, MAP } section = HEAD;
-    int firstRowLine = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        int lineNo = (int)i + 1;
-        const std::string& line = lines[i];
-        if (section != MAP) {
-            std::string t = Trim(line);
-            if (t.empty())
-                continue;
-            if (IsComment(t)) {
-                if (comment.empty())
-                    comment = Trim(t.substr(1));
-                continue;
-            }
-            if (t == "legend") {
-                section = LEGEND;
-                continue;
-            }
-            if (t == "map") {
-                section = MAP;
-                firstRowLine = lineNo + 1;
-                continue;
-            }
-            if (section == LEGEND)
-                ParseLegendLine(file, lineNo, line, legend);
-            else
-                Error(file, lineNo, "expected 'legend', 'map' or a '#' comment");
+    TiledTileSet tileSet;
+    const bool haveTileSet = fs::is_regular_file(dataFolder + "/tileset.xml");
+    if (haveTileSet && tileSet.Load(dataFolder))
+        tileSet.WriteTsx(dataFolder);
+    const fs::path levels = fs::path(dataFolder) / "levels";
+    if (!fs::is_directory(levels))
+        return GetErrorCount() ? 1 : 0;
+    std::vector<fs::path> sources;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(levels))
+        if (e.is_regular_file() && (e.path().extension() == ".map" || e.path().extension() == ".tmx"))
+            sources.push_back(e.path());
+    std::sort(sources.begin(), sources.end());
+    for (size_t i = 0; i < sources.size(); i++) {
+        fs::path out = sources[i];
+        out.replace_extension(".xml");
+        if (i + 1 < sources.size() && fs::path(sources[i + 1]).replace_extension(".xml") == out) {
+            Error(sources[i + 1].string(), 0, "a second source for " + out.filename().string() + " beside " +
+                                                  sources[i].filename().string() + "; keep one");
+            RemoveStale(out.string());
+            i++;
             continue;
         }
-        if (line.empty())
-            continue;
-        std::vector<Cell> row;
-        for (size_t x = 0; x < line.size(); ++x) {
-            Legend::const_iterator it = legend.find(line[x]);
-            if (it == legend.end()) {
-                Error(file, lineNo, std::string("column ") + std::to_string(x + 1) +
-                                        ": character '" + line[x] + "' is not in the legend");
-                row.push_back(Cell{"empty", "empty"});
-            } else {
-                row.push_back(it->second);
-            }
-        }
-        if (!rows.empty() && row.size() != rows[0].size())
-            Error(file, lineNo, "row is " + std::to_string(row.size()) + " cells wide, the first row " +
-                                    std::to_string(rows[0].size()));
-        rows.push_back(row);
+        ConvertSource(sources[i].string(), out.string(), dataFolder, haveTileSet ? &tileSet : nullptr);
     }
-    if (rows.empty()) {
-        Error(file, firstRowLine, "no map rows (a 'map' line followed by the rows)");
-        return;
+    return GetErrorCount() ? 1 : 0;
+}
+
+static int ExportTmx(const std::string& level, const std::string& out, const std::string& dataFolder, std::string tsx)
+{
+    TiledTileSet tileSet;
+    LevelGrid grid;
+    std::string tmx;
+    if (tsx.empty())
+        tsx = dataFolder + "/tiled/" + TSX_FILE_NAME;
+    const fs::path outFolder = fs::absolute(out).parent_path();
+    const std::string source = fs::relative(fs::absolute(tsx), outFolder).generic_string();
+    if (!tileSet.Load(dataFolder) || !ReadLevelXml(level, grid) || !BuildTmx(grid, tileSet, source, level, tmx)) {
+        RemoveStale(out);
+        return 1;
     }
-    fs::path out = path;
-    out.replace_extension(".xml");
-    WriteIfChanged(out, BuildXml(comment, rows));
+    return WriteText(out, tmx) ? 0 : 1;
 }
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: levelgen <data folder>\n");
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0][0] != '-')
+        return ConvertDataFolder(args[0]);
+    if (args.size() < 3 || (args[0] != "--level" && args[0] != "--to-tmx")) {
+        std::fprintf(stderr, "%s", USAGE);
         return 2;
     }
-    fs::path levels = fs::path(argv[1]) / "levels";
-    if (!fs::is_directory(levels))
-        return 0;
-    Legend shared = ReadSharedLegend(levels / "legend.txt");
-    std::vector<fs::path> maps;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(levels))
-        if (e.is_regular_file() && e.path().extension() == ".map")
-            maps.push_back(e.path());
-    std::sort(maps.begin(), maps.end());
-    for (const fs::path& p : maps)
-        ConvertMap(p, shared);
-    return sFailed ? 1 : 0;
+    std::string dataFolder = DirectoryOf(GetProgramPath(argv[0])) + "/data";
+    std::string tsx;
+    for (size_t i = 3; i < args.size(); i += 2) {
+        if (i + 1 >= args.size() || (args[i] != "--data" && (args[i] != "--tileset" || args[0] != "--to-tmx"))) {
+            std::fprintf(stderr, "%s", USAGE);
+            return 2;
+        }
+        (args[i] == "--data" ? dataFolder : tsx) = args[i + 1];
+    }
+    if (args[0] == "--to-tmx")
+        return ExportTmx(args[1], args[2], dataFolder, tsx);
+    const std::string extension = fs::path(args[1]).extension().string();
+    if (extension != ".map" && extension != ".tmx") {
+        std::fprintf(stderr, "levelgen: %s: a level source is a .map or a .tmx file\n", args[1].c_str());
+        return 2;
+    }
+    TiledTileSet tileSet;
+    const bool needTileSet = extension == ".tmx";
+    if (needTileSet && !tileSet.Load(dataFolder))
+        return 1;
+    return ConvertSource(args[1], args[2], dataFolder, needTileSet ? &tileSet : nullptr) ? 0 : 1;
 }

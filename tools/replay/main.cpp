@@ -3,6 +3,7 @@
 //
 //   replay [options] SCRIPT
 //   replay --record OUT (--level PATH | --program) [--seed N] [options]
+//   replay --jump-slack SCRIPT
 //
 // Exit codes: 0 the expectations hold; 1 some do not (each difference is printed); 2 bad
 // command line or script; 3 the game could not start, or a picture could not be written.
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "jump_slack.h"
 #include "recorder.h"
 #include "common/replay_options.h"
 #include "common/replay_report.h"
@@ -32,7 +34,10 @@ const int EXIT_START = 3;
 const char* USAGE =
     "usage: replay [options] SCRIPT\n"
     "       replay --record OUT (--level PATH | --program) [--seed N] [options]\n"
+    "       replay --jump-slack SCRIPT\n"
     "options:\n"
+    "  --jump-slack       replay the script with every jump press moved 1 to 3 frames earlier and\n"
+    "                     later; report which copies still end 100% perfect\n"
     "  --png-frames LIST  write these frames (numbers joined by commas) as PNG pictures\n"
     "  --png-every N      write every Nth frame as a PNG picture\n"
     "  --png-last FILE    write the run's last frame as this PNG picture\n"
@@ -60,6 +65,7 @@ struct CommandLine
     bool check = false;
     bool quiet = false;
     bool sound = false;
+    bool jumpSlack = false;
 };
 
 std::string Absolute(const std::string& path)
@@ -107,6 +113,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line)
             line.sound = true;
         else if (arg == "--program")
             line.program = true;
+        else if (arg == "--jump-slack")
+            line.jumpSlack = true;
         else if (!hasValue)
         {
             if (arg.rfind("--", 0) == 0 || !line.scriptPath.empty())
@@ -164,7 +172,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line)
             line.scriptPath = arg;
     }
     if (!line.recordPath.empty())
-        return line.scriptPath.empty() && line.levelPath.empty() == line.program;
+        return !line.jumpSlack && line.scriptPath.empty() && line.levelPath.empty() == line.program;
     return !line.scriptPath.empty() && line.levelPath.empty() && !line.program;
 }
 
@@ -198,6 +206,24 @@ bool ReadScript(const std::string& path, ReplayScript& script)
     return false;
 }
 
+// Exit code 0 when the script as written ends 100% perfect (the shifts are only measured), 1 when not.
+int MeasureJumpSlack(const CommandLine& line, const ReplayScript& script)
+{
+    if (script.GetMode() != ReplayScript::MODE_LEVEL)
+    {
+        std::fprintf(stderr, "replay: --jump-slack needs a script that plays a level\n");
+        return EXIT_USAGE;
+    }
+    JumpSlack slack(line.options);
+    bool perfect = false;
+    std::vector<JumpPress> presses;
+    if (!slack.Measure(script, perfect, presses))
+        return EXIT_START;
+    std::printf("script: %s (seed %u)\n", line.scriptPath.c_str(), script.GetSeed());
+    slack.Print(script.GetLevelPath(), perfect, presses, stdout);
+    return perfect ? 0 : EXIT_EXPECTATIONS;
+}
+
 int Replay(const CommandLine& line)
 {
     ReplayScript script;
@@ -205,6 +231,8 @@ int Replay(const CommandLine& line)
         return EXIT_USAGE;
     if (line.check)
         return 0;
+    if (line.jumpSlack)
+        return MeasureJumpSlack(line, script);
     ReplayReport report;
     Replayer replayer(line.options);
     if (!replayer.Run(script, report))

@@ -1,0 +1,151 @@
+// player_options.cpp -- settings applied at start, the keys of every screen, the controller's keys, the focus
+#include "app/player_options.h"
+
+#include "app_state/app_state.h"
+#include "app_state/app_state_manager.h"
+#include "audio/audio_sys.h"
+#include "game/game.h"
+#include "rendering/render_sys.h"
+#include "utils/controller.h"
+#include "utils/keyboard.h"
+
+#include <cstdio>
+#include <cstring>
+
+PlayerOptions* PlayerOptions::sInstance = nullptr;
+
+void PlayerOptions::Create(const std::string& settingsPath)
+{
+    if (!sInstance)
+        sInstance = new PlayerOptions(settingsPath);
+}
+
+PlayerOptions* PlayerOptions::Get() { return sInstance; }
+
+void PlayerOptions::Destroy()
+{
+    delete sInstance;
+    sInstance = nullptr;
+}
+
+PlayerOptions::PlayerOptions(const std::string& settingsPath)
+    : mPath(settingsPath), mSettings(Settings::Load(settingsPath)), mWindowSizeX(0), mWindowSizeY(0)
+{
+    if (RenderSys::Get())
+    {
+        mWindowSizeX = RenderSys::Get()->GetWindowSizeX();
+        mWindowSizeY = RenderSys::Get()->GetWindowSizeY();
+    }
+    std::memset(mKeys, 0, sizeof(mKeys));
+    if (AudioSys::Get())
+        AudioSys::Get()->SetSoundOn(mSettings.IsSoundOn());
+    Game::SetCalmFlashes(mSettings.IsCalmFlashes());
+    Controller::Create();
+    Controller::Get()->SetButtons(mSettings.GetSpaceButton(), mSettings.GetCtrlButton(),
+                                  mSettings.GetEscapeButton());
+    Controller::Get()->OpenDevices();
+}
+
+PlayerOptions::~PlayerOptions()
+{
+    Controller::Destroy();
+}
+
+// Ctrl+Q reads the modifiers SDL keeps from the events so far, so Ctrl pressed just before Q in
+// the same frame counts (unlike Alt+F4, which the frame loop tests against last frame's keys).
+static bool IsQuitKey(const SDL_KeyboardEvent& key)
+{
+    return key.keysym.sym == SDLK_q && (key.keysym.mod & KMOD_CTRL) != 0;
+}
+
+bool PlayerOptions::HandleEvent(const SDL_Event& event)
+{
+    if (Controller::Get()->HandleEvent(event))
+        return false;
+    if (event.type == SDL_KEYDOWN)
+        return IsQuitKey(event.key);
+    // Losing the keyboard, or the window being iconified, stops a running level.
+    const Uint8 focus = SDL_APPINPUTFOCUS | SDL_APPACTIVE;
+    if (event.type == SDL_ACTIVEEVENT && !event.active.gain && (event.active.state & focus) != 0) {
+        AppStateManager* manager = AppStateManager::Get();
+        if (manager && manager->GetCurrentState())
+            manager->GetCurrentState()->OnFocusLost();
+    }
+    return false;
+}
+
+void PlayerOptions::UpdateKeyboard()
+{
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyState(&count);
+    if (!keys || count < 0)
+        count = 0;
+    if (count > SDLK_LAST)
+        count = SDLK_LAST;
+    std::memcpy(mKeys, keys, count);
+    Controller::Get()->AddHeldKeys(mKeys, count);
+    Keyboard::Get()->UpdateFromTable(mKeys, count);
+}
+
+void PlayerOptions::HandleSwitchKeys()
+{
+    const Keyboard* keyboard = Keyboard::Get();
+    bool changed = false;
+    if (keyboard->IsKeyPressed(SDLK_F8)) {
+        mSettings.SetCalmFlashes(!mSettings.IsCalmFlashes());
+        Game::SetCalmFlashes(mSettings.IsCalmFlashes());
+        changed = true;
+    }
+    if (keyboard->IsKeyPressed(SDLK_F9)) {
+        mSettings.SetSoundOn(!mSettings.IsSoundOn());
+        AudioSys::Get()->SetSoundOn(mSettings.IsSoundOn());
+        changed = true;
+    }
+    if (keyboard->IsKeyPressed(SDLK_F11)) {
+        if (SetFullScreen(!mSettings.IsFullScreen()))
+            mSettings.SetFullScreen(!mSettings.IsFullScreen());
+        changed = true;
+    }
+    if (changed)
+        Save();
+}
+
+void PlayerOptions::ApplyStartFullScreen()
+{
+    if (mSettings.IsFullScreen() && !SetFullScreen(true))
+        mSettings.SetFullScreen(false);
+}
+
+// The largest full-screen mode SDL offers: the screen itself on a desktop.
+static bool LargestFullScreenMode(int& sizeX, int& sizeY)
+{
+    SDL_Rect** modes = SDL_ListModes(nullptr, SDL_OPENGL | SDL_FULLSCREEN);
+    if (!modes || modes == reinterpret_cast<SDL_Rect**>(-1) || !modes[0])
+        return false;
+    // SDL lists the modes largest first.
+    sizeX = modes[0]->w;
+    sizeY = modes[0]->h;
+    return true;
+}
+
+bool PlayerOptions::SetFullScreen(bool fullScreen)
+{
+    RenderSys* render = RenderSys::Get();
+    int sizeX = mWindowSizeX, sizeY = mWindowSizeY;
+    if (fullScreen && !LargestFullScreenMode(sizeX, sizeY))
+        return false;
+    const int virtualX = render->GetVirtualSizeX(), virtualY = render->GetVirtualSizeY();
+    if (render->SetVideoMode(virtualX, virtualY, sizeX, sizeY, fullScreen))
+        return true;
+    // The window the game had is the way back; without it there is nothing to draw on.
+    if (!render->SetVideoMode(virtualX, virtualY, mWindowSizeX, mWindowSizeY, false))
+        std::fprintf(stderr, "Settings: no window can be opened again: %s\n", SDL_GetError());
+    return false;
+}
+
+void PlayerOptions::Save()
+{
+    // A settings file that cannot be written costs the player nothing but the memory of it.
+    if (!mPath.empty() && !mSettings.Save(mPath))
+        std::fprintf(stderr, "Settings: could not write %s\n", mPath.c_str());
+}

@@ -1,0 +1,61 @@
+// settings.h -- the player's settings around the rules, kept in "<save folder>/settings"
+#pragma once
+
+#include <string>
+
+// What the player can change without touching the rules: full screen, sound, calm flashes and
+// which controller buttons stand for Space, Ctrl and Escape. A fresh object holds the defaults,
+// with which the game is exactly the game without settings.
+class Settings
+{
+public:
+    // A button number meaning "the controller's highest-numbered button".
+    static const int LAST_BUTTON = -1;
+    // Button numbers beyond this are no button SDL reports (it counts them in a byte).
+    static const int MAX_BUTTON = 255;
+
+    Settings();  // the defaults: windowed, sound on, flashes as they are, buttons 0, 1 and the last
+
+    // The settings file: "<save folder>/settings"; empty when there is no documents folder (the
+    // file is then neither read nor written).
+    static std::string GetDefaultPath();
+
+    // The settings in path. Whatever is missing or invalid keeps its default, and one line on
+    // standard error, beginning "Settings:", says what was ignored (a missing file included).
+    // A file that is not well-formed, or has another root element, gives all the defaults.
+    static Settings Load(const std::string& path);
+    // The same reading without the message: the report line's text, empty when the file was read
+    // as it is.
+    std::string LoadFromFile(const std::string& path);
+
+    // Replaces the file at path in one step (see ReplaceFileDurably); false when it cannot.
+    bool Save(const std::string& path) const;
+    // The file's text: a small XML 1.0 document with every setting.
+    std::string WriteText() const;
+
+    bool IsFullScreen() const { return mFullScreen; }
+    void SetFullScreen(bool fullScreen) { mFullScreen = fullScreen; }
+    bool IsSoundOn() const { return mSoundOn; }
+    void SetSoundOn(bool soundOn) { mSoundOn = soundOn; }
+    bool IsCalmFlashes() const { return mCalmFlashes; }
+    void SetCalmFlashes(bool calmFlashes) { mCalmFlashes = calmFlashes; }
+
+    // Controller buttons (0 .. MAX_BUTTON, or LAST_BUTTON) for the keys they stand for.
+    int GetSpaceButton() const { return mSpaceButton; }
+    void SetSpaceButton(int button) { mSpaceButton = button; }
+    int GetCtrlButton() const { return mCtrlButton; }
+    void SetCtrlButton(int button) { mCtrlButton = button; }
+    int GetEscapeButton() const { return mEscapeButton; }
+    void SetEscapeButton(int button) { mEscapeButton = button; }
+
+    bool operator==(const Settings& other) const;
+    bool operator!=(const Settings& other) const { return !(*this == other); }
+
+private:
+    bool mFullScreen;
+    bool mSoundOn;
+    bool mCalmFlashes;
+    int mSpaceButton;
+    int mCtrlButton;
+    int mEscapeButton;
+};

@@ -1,0 +1,9 @@
+// level_errors.h -- levelgen's error lines: "file:line: error: message" on standard error
+#pragma once
+
+#include <string>
+
+// Prints the line and counts it (line 0 when no line of the file is to blame).
+void Error(const std::string& file, int line, const std::string& message);
+// Errors printed so far in this run.
+int GetErrorCount();
