@@ -1,61 +1,37 @@
-// bench_services.cpp -- the game's services in the main program's order
+// bench_services.cpp -- the game's own start-up and shutdown, for the benchmarks
 #include "bench_services.h"
 
 #include <GL/gl.h>
-#include <SDL.h>
 
-#include <cstdio>
+#include <memory>
 
-#include "app_state/app_state_manager.h"
-#include "audio/audio_sys.h"
-#include "rendering/font_manager.h"
-#include "rendering/render_sys.h"
-#include "utils/keyboard.h"
-#include "utils/typed_word_buffer.h"
+#include "app/app.h"
 
 namespace
 {
 
-const int VIRTUAL_WIDTH = 320;
-const int VIRTUAL_HEIGHT = 176;
-const int WINDOW_WIDTH = 1010;
-const int WINDOW_HEIGHT = 578;
-const int START_VOLUME = 25;
+// The C library's own starting seed: runs of the benchmarks draw the same random numbers, as they
+// did before the benchmarks started the program the game's way.
+const unsigned BENCH_SEED = 1;
+
+std::unique_ptr<App> sApp;
 
 }  // namespace
 
 bool StartBenchServices()
 {
-    if (!RenderSys::Create())
-    {
-        std::fprintf(stderr, "tavrin_bench: the render system cannot start\n");
-        return false;
-    }
-    SDL_EnableUNICODE(1);
-    Keyboard::Create();
-    AudioSys::Create();
-    TypedWordBuffer::Create();
-    if (!RenderSys::Get()->SetVideoMode(VIRTUAL_WIDTH, VIRTUAL_HEIGHT, WINDOW_WIDTH, WINDOW_HEIGHT, false))
-    {
-        std::fprintf(stderr, "tavrin_bench: the window cannot open (is DISPLAY set?)\n");
-        return false;
-    }
-    FontManager::Create();
-    AudioSys::Get()->SetMusicVolume(START_VOLUME);
-    AudioSys::Get()->SetSoundVolume(START_VOLUME);
-    AppStateManager::Create();
-    return true;
+    sApp.reset(new App("tavrin_bench"));
+    if (sApp->StartUp(BENCH_SEED))
+        return true;
+    sApp.reset();
+    return false;
 }
 
 void StopBenchServices()
 {
-    AppStateManager::Destroy();
-    FontManager::Destroy();
-    TypedWordBuffer::Destroy();
-    AudioSys::Destroy();
-    Keyboard::Destroy();
-    RenderSys::Destroy();
-    SDL_Quit();
+    if (sApp)
+        sApp->ShutDown();
+    sApp.reset();
 }
 
 void FinishGl()

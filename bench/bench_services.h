@@ -1,11 +1,10 @@
 // bench_services.h -- the game's services brought up and taken down as the main program does, for the benchmarks
 #pragma once
 
-// Brings up the render system, keyboard, audio, typed-word buffer, the 1010 x 578 window, the
-// fonts and the state manager, in the main program's order. False (with a message) when the
-// render system or the window cannot start.
+// Starts the program as the game does (App::StartUp, with a fixed seed). False (with a
+// message) when the render system or the window cannot start.
 bool StartBenchServices();
-// Takes everything down in the main program's order.
+// Shuts the program down as the game does.
 void StopBenchServices();
 
 // Waits until the GL pipeline has drawn everything queued, so that the next timed section does

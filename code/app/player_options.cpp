@@ -5,6 +5,7 @@
 #include "app_state/app_state_manager.h"
 #include "audio/audio_sys.h"
 #include "game/game.h"
+#include "rendering/image.h"
 #include "rendering/render_sys.h"
 #include "utils/controller.h"
 #include "utils/keyboard.h"
@@ -135,8 +136,13 @@ bool PlayerOptions::SetFullScreen(bool fullScreen)
     if (fullScreen && !LargestFullScreenMode(sizeX, sizeY))
         return false;
     const int virtualX = render->GetVirtualSizeX(), virtualY = render->GetVirtualSizeY();
-    if (render->SetVideoMode(virtualX, virtualY, sizeX, sizeY, fullScreen))
+    if (render->SetVideoMode(virtualX, virtualY, sizeX, sizeY, fullScreen)) {
+        // X keeps the GL context through a new mode; a platform that makes a new one has lost
+        // every picture the game holds.
+        if (Image::AreTexturesLost())
+            Image::UploadAllAgain();
         return true;
+    }
     // The window the game had is the way back; without it there is nothing to draw on.
     if (!render->SetVideoMode(virtualX, virtualY, mWindowSizeX, mWindowSizeY, false))
         std::fprintf(stderr, "Settings: no window can be opened again: %s\n", SDL_GetError());

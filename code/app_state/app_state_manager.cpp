@@ -2,6 +2,7 @@
 #include "app_state/app_state_manager.h"
 
 #include "app_state/app_state.h"
+#include "game/savegame.h"
 #include "utils/assert.h"
 
 AppStateManager* AppStateManager::sInstance = nullptr;
@@ -28,6 +29,13 @@ AppStateManager::~AppStateManager()
     mCurrentState = nullptr;
     delete mNextState;
     mNextState = nullptr;
+    mRunSavegames.clear();  // the screens that borrowed it are gone
+}
+
+Savegame* AppStateManager::KeepRunSavegame(Savegame* savegame)
+{
+    mRunSavegames.push_back(savegame);
+    return savegame;
 }
 
 void AppStateManager::SetNextState(AppState* state)

@@ -1,14 +1,17 @@
 // app_state_manager.h -- owns the running screen and its queued successor, switches between frames
 #pragma once
 
+#include "utils/owning_list.h"
+
 class AppState;
+class Savegame;
 
 class AppStateManager
 {
 public:
     static void Create();              // replaces any existing manager with an empty one
     static AppStateManager* Get();     // the singleton, null before Create and after Destroy
-    static void Destroy();             // deletes the current and the queued state, then the manager
+    static void Destroy();             // deletes the current and the queued state, the run's savegame, then the manager
 
     // Queues the successor and takes ownership. A second one in the same frame is a programming
     // error: it reports "false" and the refused state is deleted; the first stays queued.
@@ -17,6 +20,11 @@ public:
     void Update();
     // Draws the current state, if any.
     void Draw();
+
+    // Takes over the savegame a screen loaded for the run (null is allowed) and returns it. The
+    // screens only lend it on, by plain pointer, from screen to screen; it lives until the
+    // manager is destroyed at shutdown, after the last screen.
+    Savegame* KeepRunSavegame(Savegame* savegame);
 
     AppState* GetCurrentState() const { return mCurrentState; }
     AppState* GetNextState() const { return mNextState; }
@@ -28,4 +36,5 @@ private:
     static AppStateManager* sInstance;
     AppState* mCurrentState;
     AppState* mNextState;
+    OwningList<Savegame> mRunSavegames;  // normally one: the first level selection's
 };

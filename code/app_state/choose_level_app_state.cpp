@@ -4,8 +4,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <memory>
-#include <vector>
 
 #include "app_state/app_state_manager.h"
 #include "app_state/in_game_app_state.h"
@@ -28,27 +26,17 @@ static const float COLOR_SATURATION = 1.0f;
 
 int ChooseLevelAppState::sColorCounter = 0;
 
-// A progress store that a screen loads itself is then lent from screen to screen and deleted by
-// none of them: it belongs to the run, and is freed when the program ends.
-static Savegame* LoadRunSavegame()
-{
-    static std::vector<std::unique_ptr<Savegame>> sRunSavegames;
-    Savegame* savegame = Savegame::LoadOrCreate();
-    if (savegame)
-        sRunSavegames.emplace_back(savegame);
-    return savegame;
-}
 
 ChooseLevelAppState::ChooseLevelAppState(Savegame* savegame)
-    : mSavegame(savegame), mQuestList(nullptr), mQuestIndex(0), mLevelIndex(0), mFocusRow(ROW_QUEST),
-      mPreviewGame(nullptr)
+    : mSavegame(savegame), mQuestIndex(0), mLevelIndex(0), mFocusRow(ROW_QUEST)
 {
     if (!mSavegame)
     {
-        mSavegame = LoadRunSavegame();
+        // The progress store belongs to the run: the state manager keeps it, the screens lend it on.
+        mSavegame = AppStateManager::Get()->KeepRunSavegame(Savegame::LoadOrCreate());
         ASSERT(mSavegame);
     }
-    mQuestList = new QuestList();
+    mQuestList.reset(new QuestList());
     SelectQuest(0);
     // A controller plugged in since the last look is picked up here, between levels.
     if (Controller::Get())
@@ -57,8 +45,6 @@ ChooseLevelAppState::ChooseLevelAppState(Savegame* savegame)
 
 ChooseLevelAppState::~ChooseLevelAppState()
 {
-    delete mPreviewGame;
-    delete mQuestList;
 }
 
 void ChooseLevelAppState::SetSelection(int row, const std::string& questId, int levelIndex)
@@ -103,13 +89,12 @@ void ChooseLevelAppState::SelectQuest(int questIndex)
 // The preview is the level that will be played, so every selection builds it afresh.
 void ChooseLevelAppState::SelectLevel(int levelIndex)
 {
-    delete mPreviewGame;
-    mPreviewGame = nullptr;
+    mPreviewGame.reset();
     const Quest* quest = GetSelectedQuest();
     const QuestLevel* level = quest ? quest->GetLevel(levelIndex) : nullptr;
     if (!level)
         return;
-    mPreviewGame = Game::Create(level->GetFileName());
+    mPreviewGame.reset(Game::Create(level->GetFileName()));
     mLevelIndex = levelIndex;
 }
 
@@ -139,10 +124,10 @@ void ChooseLevelAppState::StartLevel()
     if (!mPreviewGame)
         return;
     const Quest* quest = GetSelectedQuest();
-    AppStateManager::Get()->SetNextState(new InGameAppState(mSavegame, mPreviewGame, quest->GetId(), mLevelIndex,
-                                                            quest->GetLevel(mLevelIndex)->GetTitle()));
+    // The playing screen takes the level over: release clears our pointer.
+    AppStateManager::Get()->SetNextState(new InGameAppState(mSavegame, mPreviewGame.release(), quest->GetId(),
+                                                            mLevelIndex, quest->GetLevel(mLevelIndex)->GetTitle()));
     mSavegame = nullptr;
-    mPreviewGame = nullptr;
 }
 
 void ChooseLevelAppState::Update()

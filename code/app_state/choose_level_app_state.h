@@ -1,6 +1,7 @@
 // choose_level_app_state.h -- the level selection screen: a quest row, a level row and a darkened preview of the choice
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "app_state/app_state.h"
@@ -41,11 +42,11 @@ public:
     virtual void Draw();
 
     Savegame* GetSavegame() const { return mSavegame; }
-    const QuestList* GetQuestList() const { return mQuestList; }
+    const QuestList* GetQuestList() const { return mQuestList.get(); }
     int GetQuestIndex() const { return mQuestIndex; }
     int GetLevelIndex() const { return mLevelIndex; }
     int GetFocusRow() const { return mFocusRow; }
-    Game* GetPreviewGame() const { return mPreviewGame; }
+    Game* GetPreviewGame() const { return mPreviewGame.get(); }
 
     // The texts the screen shows for the current selection; empty when they need a quest and
     // there is none.
@@ -68,11 +69,11 @@ private:
     void DrawCentred(const std::string& text, bool large, int y, const float* colour) const;
 
     Savegame* mSavegame;      // not owned
-    QuestList* mQuestList;    // owned
+    std::unique_ptr<QuestList> mQuestList;
     int mQuestIndex;
     int mLevelIndex;
     int mFocusRow;            // ROW_QUEST or ROW_LEVEL
-    Game* mPreviewGame;       // owned; null when the selection has no level or it cannot be built
+    std::unique_ptr<Game> mPreviewGame;  // null when the selection has no level or it cannot be built
 
     static int sColorCounter;  // drives the cycling colour; continues across instances
 };

@@ -54,26 +54,23 @@ void CopyWholeImage(const Image* src, Image* dest, int x, int y)
 }  // namespace
 
 CracktroAppState::CracktroAppState()
-    : mCanvas(nullptr), mFrameCount(0), mBackground(nullptr), mLogo(nullptr), mLogoWhite(nullptr),
-      mLogoTinted(nullptr), mLogoRaster(nullptr), mLogoX(0), mLogoY(0), mRasterX(0), mRasterY(0),
-      mRasterPhase(0), mRasterInFront(false), mUseFirstLogo(true), mScrolly(nullptr)
+    : mFrameCount(0), mBackground(nullptr), mLogo(nullptr), mLogoWhite(nullptr), mLogoRaster(nullptr),
+      mLogoX(0), mLogoY(0), mRasterX(0), mRasterY(0), mRasterPhase(0), mRasterInFront(false),
+      mUseFirstLogo(true)
 {
     RenderSys* renderSys = RenderSys::Get();
-    mCanvas = new Image(renderSys->GetVirtualSizeX(), renderSys->GetVirtualSizeY());
+    mCanvas.reset(new Image(renderSys->GetVirtualSizeX(), renderSys->GetVirtualSizeY()));
     mBackground = renderSys->GetImageCache()->GetImage(BACKGROUND_PATH);
     SwitchLogo();
     mLogoRaster = renderSys->GetImageCache()->GetImage(RASTER_PATH);
     ASSERT(mLogoRaster);
-    mScrolly = new Scrolly(GetScrollerText());
+    mScrolly.reset(new Scrolly(GetScrollerText()));
     // The state manager draws a new state before its first update.
     Update();
 }
 
 CracktroAppState::~CracktroAppState()
 {
-    delete mScrolly;
-    delete mLogoTinted;
-    delete mCanvas;
 }
 
 std::string CracktroAppState::GetScrollerText()
@@ -133,9 +130,10 @@ void CracktroAppState::SwitchLogo()
     }
     ASSERT(mLogo);
 
-    delete mLogoTinted;
+    mLogoTinted.reset();
     // Without an outline shape there is nothing to tint, and the outline is left out.
-    mLogoTinted = mLogoWhite ? new Image(mLogoWhite->GetSizeX(), mLogoWhite->GetSizeY()) : nullptr;
+    if (mLogoWhite)
+        mLogoTinted.reset(new Image(mLogoWhite->GetSizeX(), mLogoWhite->GetSizeY()));
 }
 
 void CracktroAppState::UpdateLogo()
@@ -166,11 +164,11 @@ void CracktroAppState::UpdateLogo()
 void CracktroAppState::Draw()
 {
     if (mBackground)
-        CopyWholeImage(mBackground, mCanvas, 0, 0);
+        CopyWholeImage(mBackground, mCanvas.get(), 0, 0);
     else
         ClearCanvas();
     DrawLogoAndRaster();
-    mScrolly->Draw(mCanvas);
+    mScrolly->Draw(mCanvas.get());
     DrawReflection();
     // Nothing is read or written between these two: this only uploads the composed pixels.
     mCanvas->Lock();
@@ -190,14 +188,14 @@ void CracktroAppState::DrawLogoAndRaster()
 {
     if (mRasterInFront)
     {
-        CopyWholeImage(mLogo, mCanvas, mLogoX, mLogoY);
+        CopyWholeImage(mLogo, mCanvas.get(), mLogoX, mLogoY);
         DrawLogoOutline();
-        CopyWholeImage(mLogoRaster, mCanvas, mRasterX, mRasterY);
+        CopyWholeImage(mLogoRaster, mCanvas.get(), mRasterX, mRasterY);
     }
     else
     {
-        CopyWholeImage(mLogoRaster, mCanvas, mRasterX, mRasterY);
-        CopyWholeImage(mLogo, mCanvas, mLogoX, mLogoY);
+        CopyWholeImage(mLogoRaster, mCanvas.get(), mRasterX, mRasterY);
+        CopyWholeImage(mLogo, mCanvas.get(), mLogoX, mLogoY);
         DrawLogoOutline();
     }
 }
@@ -209,7 +207,7 @@ void CracktroAppState::DrawLogoOutline()
     // The outline belongs to the logo: without the logo it would hang in the air on its own.
     if (!mLogo || !mLogoWhite || !mLogoTinted)
         return;
-    CopyWholeImage(mLogoWhite, mLogoTinted, 0, 0);
+    CopyWholeImage(mLogoWhite, mLogoTinted.get(), 0, 0);
     for (int stamp = 0; stamp < OUTLINE_STAMPS; stamp++)
     {
         int hue = GetOutlineHue(mFrameCount, OUTLINE_STAMP_LEAD[stamp]);
@@ -219,7 +217,7 @@ void CracktroAppState::DrawLogoOutline()
         mLogoTinted->Colorize((unsigned char)(r * 255), (unsigned char)(g * 255), (unsigned char)(b * 255));
         mLogoTinted->Unlock();
         int offset = OUTLINE_STAMP_OFFSET[stamp];
-        CopyWholeImage(mLogoTinted, mCanvas, mLogoX + offset, mLogoY + offset);
+        CopyWholeImage(mLogoTinted.get(), mCanvas.get(), mLogoX + offset, mLogoY + offset);
     }
 }
 

@@ -2,6 +2,7 @@
 // bar, the text scroller and a wavy reflection, all composed in software into one canvas
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "app_state/app_state.h"
@@ -44,7 +45,7 @@ public:
     int GetRasterY() const { return mRasterY; }
     const Image* GetLogo() const { return mLogo; }
     const Image* GetLogoWhite() const { return mLogoWhite; }
-    const Scrolly* GetScrolly() const { return mScrolly; }
+    const Scrolly* GetScrolly() const { return mScrolly.get(); }
 
 private:
     CracktroAppState(const CracktroAppState&) = delete;
@@ -59,17 +60,17 @@ private:
     void DrawLogoOutline();
     void DrawReflection();
 
-    Image* mCanvas;        // owned, the virtual screen's size
+    std::unique_ptr<Image> mCanvas;      // the virtual screen's size
     int mFrameCount;
     Image* mBackground;    // cached
     Image* mLogo;          // cached, the pair now shown
     Image* mLogoWhite;     // cached, the shape of the logo's outline
-    Image* mLogoTinted;    // owned, the outline shape recoloured for each stamp
+    std::unique_ptr<Image> mLogoTinted;  // the outline shape recoloured for each stamp
     Image* mLogoRaster;    // cached
     int mLogoX, mLogoY;
     int mRasterX, mRasterY;
     int mRasterPhase;
     bool mRasterInFront;
     bool mUseFirstLogo;    // the next switch shows the first pair
-    Scrolly* mScrolly;     // owned
+    std::unique_ptr<Scrolly> mScrolly;
 };

@@ -30,7 +30,6 @@ InGameAppState::InGameAppState(Savegame* savegame, Game* game, const std::string
 InGameAppState::~InGameAppState()
 {
     SetPaused(false);  // the next screen collects typed words again
-    delete mGame;
 }
 
 void InGameAppState::Update()
@@ -89,9 +88,8 @@ void InGameAppState::LeaveToLevelSelection()
 
 void InGameAppState::LeaveToLevelComplete()
 {
-    AppStateManager::Get()->SetNextState(new LevelCompleteAppState(mSavegame, mGame, mQuestId, mLevelIndex));
+    AppStateManager::Get()->SetNextState(new LevelCompleteAppState(mSavegame, mGame.release(), mQuestId, mLevelIndex));
     mSavegame = nullptr;
-    mGame = nullptr;
 }
 
 void InGameAppState::AdvanceBanner()

@@ -1,6 +1,7 @@
 // in_game_app_state.h -- the playing screen: runs one level, shows its title banner, leaves on Escape or completion
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "app_state/app_state.h"
@@ -41,7 +42,7 @@ public:
     void SetPaused(bool paused);
     bool IsPaused() const { return mPaused; }
 
-    Game* GetGame() const { return mGame; }
+    Game* GetGame() const { return mGame.get(); }
     Savegame* GetSavegame() const { return mSavegame; }
     const std::string& GetQuestId() const { return mQuestId; }
     int GetLevelIndex() const { return mLevelIndex; }
@@ -59,7 +60,7 @@ protected:
     virtual void LeaveToLevelComplete();
 
     Savegame* mSavegame;  // not owned
-    Game* mGame;          // owned until handed on
+    std::unique_ptr<Game> mGame;  // until handed on
 
 private:
     void AdvanceBanner();

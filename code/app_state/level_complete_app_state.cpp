@@ -33,10 +33,7 @@ LevelCompleteAppState::LevelCompleteAppState(Savegame* savegame, Game* game, con
     GradeAndSave();
 }
 
-LevelCompleteAppState::~LevelCompleteAppState()
-{
-    delete mGame;
-}
+LevelCompleteAppState::~LevelCompleteAppState() {}
 
 // Done once, here, so the result is on disk whatever the player does next.
 void LevelCompleteAppState::GradeAndSave()

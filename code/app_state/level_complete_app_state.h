@@ -1,6 +1,7 @@
 // level_complete_app_state.h -- the screen after a finished level: grades the run, saves, leads on to the next level
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "app_state/app_state.h"
@@ -26,7 +27,7 @@ public:
 
     LevelResult GetResult() const { return mResult; }  // this run's grade
     bool ShowsThiefBadge() const { return mShowThiefBadge; }
-    Game* GetGame() const { return mGame; }
+    Game* GetGame() const { return mGame.get(); }
     Savegame* GetSavegame() const { return mSavegame; }
 
     // Updates of this screen's cycling text colour so far, over every instance of the screen.
@@ -37,7 +38,7 @@ private:
     void DrawCentred(const std::string& text, bool large, int y, const float* colour) const;
 
     Savegame* mSavegame;  // not owned
-    Game* mGame;          // owned
+    std::unique_ptr<Game> mGame;
     std::string mQuestId;
     int mLevelIndex;
     LevelResult mResult;

@@ -36,7 +36,7 @@ const char* LevelResultName(LevelResult result)
 }
 
 Game::Game()
-    : mTileSet(nullptr), mTileMap(nullptr), mState(LEVEL_PLAYING), mStartX(0), mStartY(0),
+    : mState(LEVEL_PLAYING), mStartX(0), mStartY(0),
       mPlayer(nullptr), mHurtFlash(false), mFrameCount(0), mSpell(SPELL_NONE), mSpellCharges(0),
       mStopTimer(0), mPerfect(true), mLevelHasKey(false), mKeyTaken(false)
 {
@@ -44,25 +44,21 @@ Game::Game()
 
 Game* Game::Create(const std::string& levelPath)
 {
-    Game* game = new Game();
+    std::unique_ptr<Game> game(new Game());
     game->mLevelPath = levelPath;
-    game->mTileSet = TileSet::Create(TILESET_PATH);
+    game->mTileSet.reset(TileSet::Create(TILESET_PATH));
     if (!game->mTileSet || !game->Restart())
-    {
-        delete game;
         return nullptr;
-    }
-    return game;
+    return game.release();  // the caller owns the level
 }
 
 Game::~Game()
 {
-    for (GameObject* object : mObjects)
-        delete object;
-    for (GameObject* object : mObjectsToAdd)
-        delete object;
-    delete mTileMap;
-    delete mTileSet;
+    // Objects may still look at the map as they go, so the order is explicit.
+    mObjects.clear();
+    mObjectsToAdd.clear();
+    mTileMap.reset();
+    mTileSet.reset();
 }
 
 bool Game::Restart()
@@ -76,19 +72,16 @@ bool Game::Restart()
     if (TypedWordBuffer::Get())
         TypedWordBuffer::Get()->Clear();
 
-    delete mTileMap;
-    mTileMap = nullptr;
+    mTileMap.reset();
     mPlayer = nullptr;
 
     // Objects made by the last frame's contacts (door unlockers, effects) belong to the old
     // level: letting them join the fresh one would open doors or show effects it never had.
-    for (GameObject* object : mObjectsToAdd)
-        delete object;
     mObjectsToAdd.clear();
     mObjectsToRemove.insert(mObjectsToRemove.end(), mObjects.begin(), mObjects.end());
     RunRemovalStep();
 
-    mTileMap = TileMap::Create(mLevelPath, mTileSet);
+    mTileMap.reset(TileMap::Create(mLevelPath, mTileSet.get()));
     if (!mTileMap)
         return false;
 
@@ -172,8 +165,7 @@ void Game::AddObject(GameObject* object)
 
 void Game::RunAdditionStep()
 {
-    mObjects.insert(mObjects.end(), mObjectsToAdd.begin(), mObjectsToAdd.end());
-    mObjectsToAdd.clear();
+    mObjects.TakeAllFrom(mObjectsToAdd);
 }
 
 void Game::RunRemovalStep()
@@ -186,8 +178,7 @@ void Game::RunRemovalStep()
                 continue;
             if (doomed == mPlayer)
                 mPlayer = nullptr;
-            delete doomed;
-            mObjects.erase(mObjects.begin() + i);
+            mObjects.erase(i);
             break;
         }
     }

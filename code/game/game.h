@@ -1,11 +1,13 @@
 // game.h -- one running level: its tiles, its objects, its frame update and the queries objects ask
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/spells.h"
 #include "game/tile_def.h"
+#include "utils/owning_list.h"
 
 class GameObject;
 class Sprite;
@@ -53,6 +55,8 @@ public:
     static Game* Create(const std::string& levelPath);
     // Deletes the objects in list order, then the tile map, then the tile set.
     ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
 
     void Update();       // one frame: restart key, objects, additions, removals, contacts, timers
     void Draw();         // the level, its objects, the spell display and the death screen
@@ -81,8 +85,8 @@ public:
     int GetStopTimer() const { return mStopTimer; }
     int GetStartX() const { return mStartX; }
     int GetStartY() const { return mStartY; }
-    const TileSet* GetTileSet() const { return mTileSet; }
-    TileMap* GetTileMap() const { return mTileMap; }
+    const TileSet* GetTileSet() const { return mTileSet.get(); }
+    TileMap* GetTileMap() const { return mTileMap.get(); }
 
     // Throws the level away and builds it again from its file; false when that fails.
     bool Restart();
@@ -150,12 +154,12 @@ private:
     void DrawDeathScreen();
     void DrawHurtFrame();
 
-    std::vector<GameObject*> mObjects;          // active objects, in update and draw order; owned
-    std::vector<GameObject*> mObjectsToAdd;     // created during the frame; owned
+    OwningList<GameObject> mObjects;            // active objects, in update and draw order
+    OwningList<GameObject> mObjectsToAdd;       // created during the frame
     std::vector<GameObject*> mObjectsToRemove;  // to delete at the next removal step; duplicates allowed
     std::string mLevelPath;                     // re-read on every restart
-    TileSet* mTileSet;                          // owned
-    TileMap* mTileMap;                          // owned; replaced on every restart
+    std::unique_ptr<TileSet> mTileSet;
+    std::unique_ptr<TileMap> mTileMap;          // replaced on every restart
     LevelState mState;
     int mStartX;                                // player start anchor, from the "start" marker
     int mStartY;

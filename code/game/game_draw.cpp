@@ -134,7 +134,7 @@ void Game::DrawDeathScreen()
     float r, g, b;
     // Calm flashes hold each colour for several frames.
     const int colourStep = sCalmFlashes ? mFrameCount / CALM_CYCLE_FRAMES : mFrameCount;
-    HlsToRgb((float)((colourStep * 35) % 360), 0.75f, 1.0f, r, g, b);
+    HlsToRgb(static_cast<float>((colourStep * 35) % 360), 0.75f, 1.0f, r, g, b);
 
     const Font* font = FontManager::Get()->GetLargeFont();
     const int lineHeight = font->GetHeight();

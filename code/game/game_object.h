@@ -10,6 +10,9 @@ class GameObject
 public:
     explicit GameObject(Game* game);
     virtual ~GameObject();
+    // The level owns its objects and refers to them by pointer; they are never copied.
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
 
     virtual void Update();  // one frame of behaviour; does nothing by default
     virtual void Draw();    // draws the object in level coordinates; does nothing by default

@@ -14,10 +14,7 @@ Sprite::Sprite(Game* game, const std::string& folder, int width, int height, int
 {
 }
 
-Sprite::~Sprite()
-{
-    delete mAnimPlayer;
-}
+Sprite::~Sprite() {}
 
 void Sprite::Update()
 {

@@ -1,6 +1,7 @@
 // sprite.h -- positioned, animated game objects with a collision box and one-pixel moves
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "game/game_object.h"
@@ -52,7 +53,7 @@ public:
     int GetTicks() const { return mTicks; }
     float GetAlpha() const { return mAlpha; }
     const std::string& GetFolder() const { return mFolder; }
-    const AnimationPlayer* GetAnimationPlayer() const { return mAnimPlayer; }
+    const AnimationPlayer* GetAnimationPlayer() const { return mAnimPlayer.get(); }
 
     // Plays mFolder + name from its first frame; a missing animation keeps the current one.
     void SetAnimation(const std::string& name, bool loop);
@@ -73,7 +74,7 @@ protected:
     int mX;                       // anchor column (box centre)
     int mY;                       // anchor row (box bottom, inclusive)
     int mFacingRight;             // zero: facing left, drawn mirrored
-    AnimationPlayer* mAnimPlayer; // owned; plays nothing until SetAnimation finds a file
+    std::unique_ptr<AnimationPlayer> mAnimPlayer;  // plays nothing until SetAnimation finds a file
     int mTicks;                   // Update calls made on this sprite
     float mAlpha;                 // draw opacity
     bool mAnimating;              // false freezes the animation and its motion offsets

@@ -129,18 +129,13 @@ AnimationCache::AnimationCache()
 {
 }
 
-AnimationCache::~AnimationCache()
-{
-    for (std::map<std::string, Animation*>::iterator it = mAnimations.begin(); it != mAnimations.end(); ++it)
-        delete it->second;
-    mAnimations.clear();
-}
+AnimationCache::~AnimationCache() {}
 
 Animation* AnimationCache::GetAnimation(const std::string& path)
 {
-    std::map<std::string, Animation*>::const_iterator it = mAnimations.find(path);
+    const auto it = mAnimations.find(path);
     if (it != mAnimations.end())
-        return it->second;
+        return it->second.get();
 
     const std::string rootPath = DirectoryOf(path) + "/";
     // TinyXML keeps what it parsed before an error; a truncated file counts as unreadable like a
@@ -151,7 +146,7 @@ Animation* AnimationCache::GetAnimation(const std::string& path)
     if (!root)
         return nullptr;
     Animation* animation = Animation::LoadFromXml(root, rootPath);
-    mAnimations[path] = animation;
+    mAnimations[path].reset(animation);
     return animation;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,7 @@ private:
     AnimationCache(const AnimationCache&) = delete;
     AnimationCache& operator=(const AnimationCache&) = delete;
 
-    std::map<std::string, Animation*> mAnimations;
+    std::map<std::string, std::unique_ptr<Animation>> mAnimations;  // null for a file of the wrong kind
 };
 
 // One sprite's position in the animation it plays. The animation is not owned.

@@ -27,12 +27,7 @@ FontManager* FontManager::sInstance = nullptr;
 
 FontManager::FontManager() {}
 
-FontManager::~FontManager()
-{
-    for (Font* font : mFonts)
-        delete font;
-    mFonts.clear();
-}
+FontManager::~FontManager() {}
 
 void FontManager::Create()
 {
@@ -48,8 +43,11 @@ FontManager* FontManager::Get() { return sInstance; }
 
 void FontManager::Destroy()
 {
+    if (!sInstance)
+        return;
     delete sInstance;
     sInstance = nullptr;
+    TTF_Quit();  // after the fonts: each Create's TTF_Init is matched here
 }
 
 void FontManager::AddFont(FontStyle fontStyle, const std::string& name, int size)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "rendering/font.h"
+#include "utils/owning_list.h"
 
 #include <string>
 #include <vector>
@@ -39,5 +40,5 @@ private:
 
     static FontManager* sInstance;
 
-    std::vector<Font*> mFonts;  // owned, index = style
+    OwningList<Font> mFonts;  // index = style
 };

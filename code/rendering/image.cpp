@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 // Bytes R, G, B, A in memory order, whatever the machine's byte order.
 #if SDL_BYTEORDER == SDL_BIG_ENDIAN
@@ -37,10 +38,18 @@ static bool IsByteRgba(const SDL_PixelFormat* format)
         && (format->Rmask | format->Gmask | format->Bmask | format->Amask) == 0xffffffffu;
 }
 
+// Every image alive, whoever owns it, so that a new GL context can be given all their textures.
+static std::set<Image*>& LiveImages()
+{
+    static std::set<Image*> sImages;
+    return sImages;
+}
+
 Image::Image()
     : mSurface(nullptr), mOwnsSurface(true), mTexture(0), mSizeX(0), mSizeY(0), mTextureSizeX(0),
       mTextureSizeY(0), mDirty(false)
 {
+    LiveImages().insert(this);
 }
 
 Image::Image(SDL_Surface* surface) : Image(surface, false) {}
@@ -60,6 +69,7 @@ Image::Image(int sizeX, int sizeY) : Image()
 
 Image::~Image()
 {
+    LiveImages().erase(this);
     glDeleteTextures(1, &mTexture);
     if (mOwnsSurface && mSurface)
         SDL_FreeSurface(mSurface);
@@ -80,6 +90,26 @@ void Image::GenerateTexture()
     glEnable(GL_TEXTURE_2D);
     glGenTextures(1, &mTexture);
     ASSERT(glGetError() == GL_NO_ERROR);
+}
+
+bool Image::AreTexturesLost()
+{
+    for (const Image* image : LiveImages())
+        if (image->mTexture != 0 && !glIsTexture(image->mTexture))
+            return true;
+    return false;
+}
+
+void Image::UploadAllAgain()
+{
+    for (Image* image : LiveImages()) {
+        if (!image->mSurface)
+            continue;
+        image->GenerateTexture();
+        image->UploadSurface(image->mSurface);
+        image->mDirty = false;
+    }
+    sBoundTexture = -1;
 }
 
 bool Image::LoadFromFile(const std::string& path)
@@ -140,13 +170,8 @@ void Image::Draw(int x, int y, bool flipX, bool flipY, float r, float g, float b
              0.0f, 0.0f, 1.0f, 1.0f);
 }
 
-// Texturing, alpha test (alpha 0 is never drawn) and blending; once on, nothing switches them off.
-void Image::SetUpDrawState()
+void Image::ApplyBlendFunction()
 {
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0);
-    glEnable(GL_BLEND);
     switch (sBlendMode) {
     case BLEND_ALPHA:
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -159,6 +184,16 @@ void Image::SetUpDrawState()
         break;
     }
     ASSERT(glGetError() == GL_NO_ERROR);
+}
+
+// Texturing, alpha test (alpha 0 is never drawn) and blending; once on, nothing switches them off.
+void Image::SetUpDrawState()
+{
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0);
+    glEnable(GL_BLEND);
+    ApplyBlendFunction();
     glBindTexture(GL_TEXTURE_2D, mTexture);
     ASSERT(glGetError() == GL_NO_ERROR);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
@@ -216,6 +251,13 @@ void Image::SetBlendMode(BlendMode mode)
 }
 
 void Image::ResetBoundTexture() { sBoundTexture = -1; }
+
+void Image::StartDrawing()
+{
+    sBlendMode = BLEND_ALPHA;
+    sBoundTexture = -1;
+    ApplyBlendFunction();
+}
 
 bool Image::Lock() { return mSurface && SDL_LockSurface(mSurface) == 0; }
 

@@ -49,6 +49,14 @@ public:
     static void SetBlendMode(BlendMode mode);
     // Forgets which texture image drawing bound last; for code that binds textures itself.
     static void ResetBoundTexture();
+    // Readies image drawing in a new GL context: alpha blending selected, its blend function set
+    // (so translucent quads drawn before the first image blend like later ones), no texture bound.
+    static void StartDrawing();
+    // True when a live image's texture is no texture of the current GL context: the video mode was
+    // set again and the platform made a new context for it.
+    static bool AreTexturesLost();
+    // Gives every live image a new texture with its pixels, in the current context.
+    static void UploadAllAgain();
 
     // Pixel work: Lock, reads and writes, Unlock (which uploads the pixels when any were written).
     bool Lock();
@@ -77,6 +85,9 @@ private:
                               int destY);
     friend void CopyImageRect(const Image* src, int srcX, int srcY, int sizeX, int sizeY, Image* dest, int destX,
                               int destY);
+
+    // glBlendFunc for the selected blend mode.
+    static void ApplyBlendFunction();
 
     static int sBoundTexture;
     static BlendMode sBlendMode;

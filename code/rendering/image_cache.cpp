@@ -5,19 +5,14 @@
 
 ImageCache::ImageCache() {}
 
-ImageCache::~ImageCache()
-{
-    for (auto& entry : mImages)
-        delete entry.second;
-    mImages.clear();
-}
+ImageCache::~ImageCache() {}
 
 Image* ImageCache::GetImage(const std::string& path)
 {
     auto found = mImages.find(path);
     if (found != mImages.end())
-        return found->second;  // null for a path that failed before
+        return found->second.get();  // null for a path that failed before
     Image* image = Image::CreateFromFile(path);
-    mImages[path] = image;
+    mImages[path].reset(image);
     return image;
 }

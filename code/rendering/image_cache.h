@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 class Image;
@@ -21,5 +22,5 @@ private:
     ImageCache(const ImageCache&) = delete;
     ImageCache& operator=(const ImageCache&) = delete;
 
-    std::map<std::string, Image*> mImages;
+    std::map<std::string, std::unique_ptr<Image>> mImages;  // null for a path that failed
 };

@@ -306,7 +306,7 @@ TEST_F(InGameAppStateTest, PausedFrameIsTheDarkenedLevelWithTheTwoLinesCentred)
     for (const Line& line : lines)
     {
         SCOPED_TRACE(line.text);
-        const int width = 8 * (int)std::string(line.text).size() - 1;
+        const int width = 8 * static_cast<int>(std::string(line.text).size()) - 1;
         const int x = (320 - width - 1) / 2;
         EXPECT_EQ((Rgb{255, 255, 255}), screen.At(x, line.y));
         EXPECT_EQ((Rgb{255, 255, 255}), screen.At(x + width - 1, line.y + 7));

@@ -318,7 +318,7 @@ TEST_F(CalmFlashesTest, TheDeathScreenColourStepsEveryEighthFrame)
     {
         const VirtualScreen screen = DrawFrame();
         float r, g, b;
-        HlsToRgb((float)((mGame->GetFrameCount() / 8 * 35) % 360), 0.75f, 1.0f, r, g, b);
+        HlsToRgb(static_cast<float>((mGame->GetFrameCount() / 8 * 35) % 360), 0.75f, 1.0f, r, g, b);
         const Rgb colour = screen.At(x, 64);
         EXPECT_NEAR(r * 255, colour.r, 2) << mGame->GetFrameCount();
         EXPECT_NEAR(g * 255, colour.g, 2) << mGame->GetFrameCount();

@@ -258,6 +258,28 @@ TEST_F(ImageTest, PixelWritesReachTheScreenOnlyAfterUnlock)
     EXPECT_EQ(BLUE, ReadVirtualScreen().At(1, 0));
 }
 
+// A new GL context (a platform that makes one for a new video mode) knows none of the textures.
+TEST_F(ImageTest, AfterTheTexturesAreLostEveryImageIsUploadedAgainWithItsPixels)
+{
+    std::unique_ptr<Image> red = SolidImage(2, 2, { 255, 0, 0, 255 });
+    std::unique_ptr<Image> green = SolidImage(3, 1, { 0, 255, 0, 255 });
+    EXPECT_FALSE(Image::AreTexturesLost());
+    for (const Image* image : { red.get(), green.get() }) {
+        GLuint texture = image->GetTextureId();
+        glDeleteTextures(1, &texture);
+    }
+    EXPECT_TRUE(Image::AreTexturesLost());
+    Image::UploadAllAgain();
+    EXPECT_FALSE(Image::AreTexturesLost());
+    BeginFrame();
+    red->Draw(0, 0);
+    green->Draw(4, 0);
+    const VirtualScreen screen = ReadVirtualScreen();
+    EXPECT_EQ(RED, screen.At(1, 1));
+    EXPECT_EQ(GREEN, screen.At(6, 0));
+    EXPECT_EQ(BLACK, screen.At(7, 0));
+}
+
 TEST_F(ImageTest, BlankImageIsTransparentBlack)
 {
     Image image(3, 2);

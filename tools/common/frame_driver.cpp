@@ -6,21 +6,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app_state/app_state_manager.h"
+#include "app/app.h"
+#include "app/app_config.h"
 #include "common/gif_output.h"
 #include "common/png_output.h"
 #include "frame_capture.h"
 #include "rendering/render_sys.h"
 #include "utils/keyboard.h"
 #include "utils/typed_word_buffer.h"
-
-namespace
-{
-
-const unsigned FRAME_TIME_MS = 16;
-const unsigned SLOW_FRAME_TIME_MS = 64;
-
-}  // namespace
 
 bool ReplayOptions::WantsPicture(int frame) const
 {
@@ -30,7 +23,7 @@ bool ReplayOptions::WantsPicture(int frame) const
 bool ReplayOptions::WantsGifFrame(int frame) const { return !gifPath.empty() && frame % gifEvery == 0; }
 
 FrameDriver::FrameDriver(const ReplayOptions& options, bool draw)
-    : mOptions(options), mDraw(draw || options.WantsPictures() || options.realtime), mFrame(0), mSlowMode(false),
+    : mOptions(options), mDraw(draw || options.WantsPictures() || options.realtime), mFrame(0),
       mFailedPicture(false), mTrace(nullptr)
 {
 }
@@ -66,21 +59,15 @@ void FrameDriver::RunFrame(const std::vector<int>* keys, const std::string& text
     }
     else
         Keyboard::Get()->Update();
-    AppStateManager::Get()->Update();
+    App::UpdateScreens();
     mObserver.Observe(mFrame);
     if (mDraw)
-    {
-        RenderSys::Get()->BeginFrame();
-        AppStateManager::Get()->Draw();
-        TakePictures();
-        RenderSys::Get()->EndFrame();
-    }
-    if (TypedWordBuffer::Get()->ConsumeWord("lull"))
-        mSlowMode = !mSlowMode;
+        App::DrawFrame([this] { TakePictures(); });
+    mPacer.CheckSlowModeWord();
     if (mTrace)
         mObserver.WriteTraceLine(mTrace, mFrame);
     if (mOptions.realtime)
-        PaceFrame(startTicks);
+        mPacer.Pace(startTicks);
 }
 
 void FrameDriver::TakePictures()
@@ -102,7 +89,7 @@ void FrameDriver::TakePictures()
         mGif.reset(new GifAnimation(RenderSys::Get()->GetVirtualSizeX(), RenderSys::Get()->GetVirtualSizeY(),
                                     mOptions.gifScale));
     if (forGif)
-        mGif->AddFrame(pixels, int(FRAME_TIME_MS) * mOptions.gifEvery);
+        mGif->AddFrame(pixels, static_cast<int>(FRAME_TIME_MS) * mOptions.gifEvery);
     if (!mOptions.pngLast.empty())
         mLastPicture.swap(pixels);
 }
@@ -127,12 +114,4 @@ bool FrameDriver::Finish()
             FailPicture(mOptions.gifPath);
     }
     return !mFailedPicture;
-}
-
-void FrameDriver::PaceFrame(unsigned startTicks) const
-{
-    const unsigned elapsed = SDL_GetTicks() - startTicks;
-    const unsigned target = mSlowMode ? SLOW_FRAME_TIME_MS : FRAME_TIME_MS;
-    if (elapsed < target)
-        SDL_Delay(target - elapsed);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_pacer.h"
 #include "replay_options.h"
 #include "run_observer.h"
 
@@ -37,7 +38,6 @@ public:
     bool HasFailedPicture() const { return mFailedPicture; }
 
 private:
-    void PaceFrame(unsigned startTicks) const;
     // The pictures of the frame being drawn: numbered PNG, the GIF's frame, the last frame.
     void TakePictures();
     void FailPicture(const std::string& path);
@@ -45,7 +45,7 @@ private:
     const ReplayOptions& mOptions;
     bool mDraw;
     int mFrame;
-    bool mSlowMode;
+    FramePacer mPacer;  // the slow-mode word works in recordings and watched runs as in the game
     bool mFailedPicture;
     FILE* mTrace;
     std::unique_ptr<GifAnimation> mGif;

@@ -1,4 +1,4 @@
-// session.cpp -- services up and down as the main program brings them, the first screen queued
+// session.cpp -- a tool's run of the program: its folders, the game's own start-up, the first screen queued
 #include "session.h"
 
 #include <SDL.h>
@@ -7,29 +7,18 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/app.h"
 #include "app_state/app_state_manager.h"
 #include "app_state/cracktro_app_state.h"
 #include "app_state/in_game_app_state.h"
-#include "audio/audio_sys.h"
 #include "game/game.h"
 #include "game/quest.h"
 #include "game/quest_list.h"
 #include "game/savegame.h"
-#include "rendering/font_manager.h"
-#include "rendering/render_sys.h"
-#include "utils/keyboard.h"
-#include "utils/math.h"
 #include "utils/paths.h"
-#include "utils/typed_word_buffer.h"
 
 namespace
 {
-
-const int VIRTUAL_WIDTH = 320;
-const int VIRTUAL_HEIGHT = 176;
-const int WINDOW_WIDTH = 1010;
-const int WINDOW_HEIGHT = 578;
-const int START_VOLUME = 25;
 
 bool SameFile(const std::string& a, const std::string& b)
 {
@@ -59,7 +48,7 @@ void FindLevelInQuests(const std::string& levelPath, std::string& questId, int& 
 
 }  // namespace
 
-ReplaySession::ReplaySession() : mOpen(false), mSavegame(nullptr) {}
+ReplaySession::ReplaySession() {}
 
 ReplaySession::~ReplaySession() { Close(); }
 
@@ -85,26 +74,12 @@ bool ReplaySession::Open(const std::string& root, const std::string& home, unsig
     setenv("HOME", saveHome.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (saveHome + "/.config").c_str(), 1);
 
-    SeedRandom(seed);
-    if (!RenderSys::Create())
-        return false;
-    mOpen = true;
-    // As the game: characters with key events (only recordings read them), keys repeating.
-    SDL_EnableUNICODE(1);
-    SDL_EnableKeyRepeat(500, 30);
-    Keyboard::Create();
-    AudioSys::Create();
-    TypedWordBuffer::Create();
-    if (!RenderSys::Get()->SetVideoMode(VIRTUAL_WIDTH, VIRTUAL_HEIGHT, WINDOW_WIDTH, WINDOW_HEIGHT, false))
+    mApp.reset(new App("replay"));
+    if (!mApp->StartUp(seed))
     {
-        std::fprintf(stderr, "replay: cannot open the window: %s\n", SDL_GetError());
+        mApp.reset();
         return false;
     }
-    SDL_ShowCursor(1);
-    FontManager::Create();
-    AudioSys::Get()->SetMusicVolume(START_VOLUME);
-    AudioSys::Get()->SetSoundVolume(START_VOLUME);
-    AppStateManager::Create();
     return true;
 }
 
@@ -119,28 +94,19 @@ bool ReplaySession::QueueLevel(const std::string& levelPath)
     std::string questId, title;
     int index = 0;
     FindLevelInQuests(levelPath, questId, index, title);
-    mSavegame = Savegame::LoadOrCreate();
-    AppStateManager::Get()->SetNextState(new InGameAppState(mSavegame, game, questId, index, title));
+    // Kept by the state manager for the run, as the first level selection's is.
+    Savegame* savegame = AppStateManager::Get()->KeepRunSavegame(Savegame::LoadOrCreate());
+    App::QueueFirstScreen(new InGameAppState(savegame, game, questId, index, title));
     return true;
 }
 
-void ReplaySession::QueueProgram() { AppStateManager::Get()->SetNextState(new CracktroAppState()); }
+void ReplaySession::QueueProgram() { App::QueueFirstScreen(new CracktroAppState()); }
 
 void ReplaySession::Close()
 {
-    if (mOpen)
-    {
-        AppStateManager::Destroy();
-        FontManager::Destroy();
-        TypedWordBuffer::Destroy();
-        AudioSys::Destroy();
-        Keyboard::Destroy();
-        RenderSys::Destroy();
-        SDL_Quit();
-        mOpen = false;
-    }
-    delete mSavegame;
-    mSavegame = nullptr;
+    if (mApp)
+        mApp->ShutDown();
+    mApp.reset();
     if (!mTempHome.empty())
     {
         std::error_code error;

@@ -1,10 +1,11 @@
-// session.h -- the game's services brought up and taken down in the main program's order, and
-// the first screen of a run: the playing screen of one level, or the intro
+// session.h -- a tool's run of the program, started and stopped as the game does, and the first
+// screen of the run: the playing screen of one level, or the intro
 #pragma once
 
+#include <memory>
 #include <string>
 
-class Savegame;
+class App;
 
 class ReplaySession
 {
@@ -14,9 +15,8 @@ public:
 
     // Makes root the working folder (it holds data/), points the save folder at home (a fresh
     // temporary folder when empty, so no run reads or changes a player's progress), seeds the
-    // random generator, then creates the render system, keyboard, audio, typed words, window,
-    // fonts and state manager as the game does. False (with a message on standard error) when
-    // the render system or the window cannot start.
+    // random generator, then starts the program as the game does (App::StartUp). False (with a
+    // message on standard error) when the render system or the window cannot start.
     bool Open(const std::string& root, const std::string& home, unsigned seed);
     // Queues the playing screen of a level, as the level selection would hand it over: with the
     // quest id, index and title the quest file gives the level (none when it is in no quest).
@@ -24,11 +24,11 @@ public:
     bool QueueLevel(const std::string& levelPath);
     // Queues the intro, as the main program does.
     void QueueProgram();
-    // Destroys the services in the main program's order, then the savegame and the temporary home.
+    // Shuts the program down as the game does (which frees the run's savegame), then removes the
+    // temporary home.
     void Close();
 
 private:
-    bool mOpen;
-    Savegame* mSavegame;   // level runs only: the screens never delete it
+    std::unique_ptr<App> mApp;  // set while the program is up
     std::string mTempHome; // removed by Close
 };

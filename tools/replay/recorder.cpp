@@ -5,11 +5,11 @@
 
 #include <cstdio>
 
+#include "app/app.h"
 #include "common/frame_driver.h"
 #include "common/key_names.h"
 #include "common/session.h"
 #include "utils/keyboard.h"
-#include "utils/typed_word_buffer.h"
 
 bool Recorder::Run(ReplayScript::Mode mode, const std::string& levelPath, unsigned seed, const std::string& outPath,
                    ReplayReport& report)
@@ -49,24 +49,8 @@ bool Recorder::PollEvents(std::string& text)
     bool quit = false;
     SDL_Event event;
     while (SDL_PollEvent(&event))
-    {
-        if (event.type == SDL_QUIT)
+        if (App::HandleGameEvent(event, &text))
             quit = true;
-        if (event.type != SDL_KEYDOWN)
-            continue;
-        // Alt counts as held only in the last frame's table, as in the game.
-        Keyboard* keyboard = Keyboard::Get();
-        if (event.key.keysym.sym == SDLK_F4 &&
-            (keyboard->IsKeyHeld(SDLK_LALT) || keyboard->IsKeyHeld(SDLK_RALT)))
-            quit = true;
-        const Uint16 code = event.key.keysym.unicode;
-        const char character = code < 128 ? char(code) : '?';
-        if (character != 0)
-        {
-            TypedWordBuffer::Get()->AddCharacter(character);
-            text += character;
-        }
-    }
     return quit;
 }
 

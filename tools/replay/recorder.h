@@ -29,8 +29,8 @@ private:
         int frames = 0;
     };
 
-    // Polls the events as the main loop does: typed characters to the typed-word buffer (and to
-    // text), the quit requests. True when the program should end after this frame.
+    // Polls the events as the game does (App::HandleGameEvent), the typed characters also to
+    // text. True when the program should end after this frame.
     static bool PollEvents(std::string& text);
     static std::vector<int> HeldKeys();
     void AddFrame(const std::vector<int>& keys, const std::string& text);

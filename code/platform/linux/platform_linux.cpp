@@ -1,0 +1,44 @@
+// platform_linux.cpp -- the desktop's platform services: an X display, Mesa's threads, a plain loop
+#include "platform/platform.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "app/app.h"
+
+// True when the variable is there with a value; an empty DISPLAY names no display either.
+static bool IsSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+void PreparePlatform()
+{
+    // Mesa's software renderer otherwise starts one drawing thread per core; at 320 x 176 scaled
+    // once they cost more in hand-overs than they save. A player's own value wins (no overwrite).
+    setenv("LP_NUM_THREADS", "0", 0);
+}
+
+std::string WhyNoWindow(const std::string& programName)
+{
+    // Without DISPLAY, SDL falls back to its text-terminal driver, whose OpenGL mode then fails
+    // after it has taken over the terminal. A chosen driver (SDL_VIDEODRIVER) is the user's call.
+    if (IsSet("DISPLAY") || IsSet("SDL_VIDEODRIVER"))
+        return std::string();
+    return programName + ": no X display to open a window on (DISPLAY is not set)";
+}
+
+void RunFrames(App& app)
+{
+    bool quit = false;
+    while (!quit)
+    {
+        const unsigned start = SDL_GetTicks();
+        quit = app.RunFrame();
+        app.GetPacer().Pace(start);
+    }
+}
+
+void SyncSaveFolder() {}
