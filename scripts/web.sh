@@ -18,6 +18,8 @@ esac
 bash "$root/scripts/deps.sh" web
 source "$root/scripts/web_env.sh"
 mkdir -p "$work"
+# ccache's hits then hold across clones of the repository (CI's is a fresh one each time).
+export CCACHE_BASEDIR="$root"
 
 # TinyXML has no Emscripten port: its Debian source package, compiled with emcc below.
 tinyxml="$(bash "$root/scripts/web_tinyxml.sh" "$work/tinyxml")"

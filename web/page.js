@@ -93,13 +93,14 @@
     keyboardListeningElement: canvas,
     arguments: [],
     print: function (text) { console.log(text); },
-    // What the game writes to standard error is an error; Emscripten's notices about its GL
-    // emulation, which the game is built with on purpose, are not.
+    // Standard error carries the game's notes (a settings file not there yet, a file it could
+    // not read, a save that failed, which the page also says) and Emscripten's own notices: the
+    // console's warnings. A failed check of the game's invariants is a fault: an error.
     printErr: function (text) {
-      if (/^WARNING: using emscripten GL /.test(text))
-        console.warn(text);
-      else
+      if (/^Assertion failed: /.test(text))
         console.error(text);
+      else
+        console.warn(text);
     },
     setStatus: setStatus,
     monitorRunDependencies: function (left) {
