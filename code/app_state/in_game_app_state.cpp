@@ -11,6 +11,7 @@
 #include "rendering/font.h"
 #include "rendering/font_manager.h"
 #include "rendering/render_sys.h"
+#include "rendering/screen_text.h"
 #include "utils/assert.h"
 #include "utils/keyboard.h"
 #include "utils/typed_word_buffer.h"
@@ -165,12 +166,10 @@ void InGameAppState::DrawPauseScreen()
     const int middleLine = render->GetVirtualSizeY() / (lineHeight > 0 ? lineHeight : 1) / 2;
     const std::string title = "paused";
     const std::string help = "return: go on   escape: level selection";
-    large->Draw(title, (render->GetVirtualSizeX() - large->GetTextWidth(title)) / 2,
-                (middleLine - 1) * lineHeight, 1.0f, 1.0f, 1.0f, 1.0f);
+    DrawCentredLine(large, title, (middleLine - 1) * lineHeight, 1.0f, 1.0f, 1.0f);
     // Centred within the large font's line, as the level complete screen does it.
-    small->Draw(help, (render->GetVirtualSizeX() - small->GetTextWidth(help)) / 2,
-                (middleLine + 1) * lineHeight + lineHeight / 2 - small->GetHeight() / 2,
-                1.0f, 1.0f, 1.0f, 1.0f);
+    DrawCentredLine(small, help, (middleLine + 1) * lineHeight + lineHeight / 2 - small->GetHeight() / 2, 1.0f,
+                    1.0f, 1.0f);
 }
 
 void InGameAppState::DrawBanner()
@@ -179,7 +178,7 @@ void InGameAppState::DrawBanner()
         return;
     const float opacity = GetBannerOpacity();
     const Font* font = FontManager::Get()->GetLargeFont();
-    const int x = (RenderSys::Get()->GetVirtualSizeX() - font->GetTextWidth(mLevelTitle)) / 2;
+    const int x = CentredX(font, mLevelTitle);
     const int y = 9 * font->GetHeight();
 
     // A one-pixel black outline keeps the title readable over any tiles while it is solid.

@@ -5,6 +5,9 @@
 #include "rendering/animation.h"
 #include "rendering/image.h"
 #include "rendering/render_sys.h"
+#include "rendering/screen_text.h"
+
+static const int FLASH_HUE_STEP = 11;  // degrees of hue per update of a flashing sprite
 
 Sprite::Sprite(Game* game, const std::string& folder, int width, int height, int x, int y,
                bool facingRight)
@@ -56,7 +59,7 @@ void Sprite::Draw()
     if (frame->flashImage)
     {
         float r, g, b;
-        HlsToRgb((float)((mTicks * 11) % 360), 0.75f, 1.0f, r, g, b);
+        CycleColour(mTicks, FLASH_HUE_STEP, r, g, b);
         DrawAnchored(frame->flashImage, mirror, r, g, b);
     }
     if (frame->image)
