@@ -12,16 +12,10 @@
 #include "rendering/image_cache.h"
 #include "rendering/render_sys.h"
 #include "utils/assert.h"
+#include "utils/asset_paths.h"
 #include "utils/keyboard.h"
 
 namespace {
-
-const char* BACKGROUND_PATH = "data/gfx/cracktro/background.png";
-const char* RASTER_PATH = "data/gfx/cracktro/logo_raster.png";
-const char* FIRST_LOGO_PATH = "data/gfx/cracktro/logo.png";
-const char* FIRST_LOGO_WHITE_PATH = "data/gfx/cracktro/logo_white.png";
-const char* SECOND_LOGO_PATH = "data/gfx/cracktro/logo2.png";
-const char* SECOND_LOGO_WHITE_PATH = "data/gfx/cracktro/logo2_white.png";
 
 const float OUTLINE_LIGHTNESS = 0.6f;
 const float OUTLINE_SATURATION = 1.0f;
@@ -60,9 +54,9 @@ CracktroAppState::CracktroAppState()
 {
     RenderSys* renderSys = RenderSys::Get();
     mCanvas.reset(new Image(renderSys->GetVirtualSizeX(), renderSys->GetVirtualSizeY()));
-    mBackground = renderSys->GetImageCache()->GetImage(BACKGROUND_PATH);
+    mBackground = renderSys->GetImageCache()->GetImage(IMAGE_INTRO_BACKGROUND);
     SwitchLogo();
-    mLogoRaster = renderSys->GetImageCache()->GetImage(RASTER_PATH);
+    mLogoRaster = renderSys->GetImageCache()->GetImage(IMAGE_INTRO_RASTER);
     ASSERT(mLogoRaster);
     mScrolly.reset(new Scrolly(GetScrollerText()));
     // The state manager draws a new state before its first update.
@@ -118,14 +112,14 @@ void CracktroAppState::SwitchLogo()
     ImageCache* cache = RenderSys::Get()->GetImageCache();
     if (mUseFirstLogo)
     {
-        mLogo = cache->GetImage(FIRST_LOGO_PATH);
-        mLogoWhite = cache->GetImage(FIRST_LOGO_WHITE_PATH);
+        mLogo = cache->GetImage(IMAGE_INTRO_LOGO);
+        mLogoWhite = cache->GetImage(IMAGE_INTRO_LOGO_WHITE);
         mUseFirstLogo = false;
     }
     else
     {
-        mLogo = cache->GetImage(SECOND_LOGO_PATH);
-        mLogoWhite = cache->GetImage(SECOND_LOGO_WHITE_PATH);
+        mLogo = cache->GetImage(IMAGE_INTRO_LOGO2);
+        mLogoWhite = cache->GetImage(IMAGE_INTRO_LOGO2_WHITE);
         mUseFirstLogo = true;
     }
     ASSERT(mLogo);

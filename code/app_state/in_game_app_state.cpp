@@ -13,6 +13,7 @@
 #include "rendering/render_sys.h"
 #include "rendering/screen_text.h"
 #include "utils/assert.h"
+#include "utils/asset_paths.h"
 #include "utils/keyboard.h"
 #include "utils/typed_word_buffer.h"
 
@@ -25,7 +26,7 @@ InGameAppState::InGameAppState(Savegame* savegame, Game* game, const std::string
     ASSERT(game);
     // Every level starts with this sound.
     if (AudioSys::Get())
-        AudioSys::Get()->PlaySound("data/sfx/restart.wav");
+        AudioSys::Get()->PlaySound(SOUND_RESTART);
 }
 
 InGameAppState::~InGameAppState()

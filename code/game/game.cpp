@@ -15,13 +15,12 @@
 #include "game/tile_map.h"
 #include "game/tile_set.h"
 #include "utils/assert.h"
+#include "utils/asset_paths.h"
 #include "utils/keyboard.h"
 #include "utils/typed_word_buffer.h"
 
 bool Game::sUnlockSoundPlayed = false;
 bool Game::sCalmFlashes = false;
-
-static const char* const TILESET_PATH = "data/tileset.xml";
 
 const char* LevelResultName(LevelResult result)
 {
@@ -246,7 +245,7 @@ void Game::Update()
     sUnlockSoundPlayed = false;
     if (Keyboard::Get() && Keyboard::Get()->IsKeyPressed(SDLK_r))
     {
-        PlaySound("data/sfx/restart.wav");
+        PlaySound(SOUND_RESTART);
         Restart();
     }
     UpdateObjects();
@@ -301,7 +300,7 @@ void Game::TickStopTimer()
     if (mStopTimer <= 0)
         return;
     if (mStopTimer % 60 == 0)
-        PlaySound("data/sfx/stoptick.wav");
+        PlaySound(SOUND_STOP_TICK);
     mStopTimer--;
 }
 

@@ -2,9 +2,10 @@
 #include "game/lightning_block.h"
 
 #include "game/game.h"
+#include "utils/asset_paths.h"
 
 LightningBlock::LightningBlock(Game* game, int x, int y)
-    : Sprite(game, "data/gfx/sprites/lightning_block/", 8, 8, x, y, true),
+    : Sprite(game, SPRITES_LIGHTNING_BLOCK, 8, 8, x, y, true),
       mFalling(true),
       mSliding(false),
       mSlideDir(0)

@@ -2,9 +2,10 @@
 #include "game/push_block.h"
 
 #include "game/game.h"
+#include "utils/asset_paths.h"
 
 PushBlock::PushBlock(Game* game, int x, int y)
-    : Sprite(game, "data/gfx/sprites/push_block/", 8, 8, x, y, true),
+    : Sprite(game, SPRITES_PUSH_BLOCK, 8, 8, x, y, true),
       mFalling(true)
 {
     SetAnimation("default.anim", true);
