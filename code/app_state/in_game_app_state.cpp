@@ -25,8 +25,7 @@ InGameAppState::InGameAppState(Savegame* savegame, Game* game, const std::string
     ASSERT(savegame);
     ASSERT(game);
     // Every level starts with this sound.
-    if (AudioSys::Get())
-        AudioSys::Get()->PlaySound(SOUND_RESTART);
+    AudioSys::Get()->PlaySound(SOUND_RESTART);
 }
 
 InGameAppState::~InGameAppState()
@@ -37,7 +36,7 @@ InGameAppState::~InGameAppState()
 void InGameAppState::Update()
 {
     Keyboard* keyboard = Keyboard::Get();
-    if (keyboard && keyboard->IsKeyPressed(SDLK_ESCAPE))
+    if (keyboard->IsKeyPressed(SDLK_ESCAPE))
     {
         LeaveToLevelSelection();
         return;
@@ -67,14 +66,13 @@ void InGameAppState::Update()
 bool InGameAppState::IsPauseKeyPressed()
 {
     Keyboard* keyboard = Keyboard::Get();
-    return keyboard && (keyboard->IsKeyPressed(SDLK_RETURN) || keyboard->IsKeyPressed(SDLK_PAUSE));
+    return keyboard->IsKeyPressed(SDLK_RETURN) || keyboard->IsKeyPressed(SDLK_PAUSE);
 }
 
 void InGameAppState::SetPaused(bool paused)
 {
     mPaused = paused;
-    if (TypedWordBuffer::Get())
-        TypedWordBuffer::Get()->SetCollecting(!paused);
+    TypedWordBuffer::Get()->SetCollecting(!paused);
 }
 
 void InGameAppState::OnFocusLost() { SetPaused(true); }

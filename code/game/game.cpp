@@ -68,8 +68,7 @@ bool Game::Restart()
     mPerfect = true;
     mLevelHasKey = false;
     mKeyTaken = false;
-    if (TypedWordBuffer::Get())
-        TypedWordBuffer::Get()->Clear();
+    TypedWordBuffer::Get()->Clear();
 
     mTileMap.reset();
     mPlayer = nullptr;
@@ -243,7 +242,7 @@ int Game::CountTreasuresLeft() const
 void Game::Update()
 {
     sUnlockSoundPlayed = false;
-    if (Keyboard::Get() && Keyboard::Get()->IsKeyPressed(SDLK_r))
+    if (Keyboard::Get()->IsKeyPressed(SDLK_r))
     {
         PlaySound(SOUND_RESTART);
         Restart();
@@ -288,7 +287,7 @@ void Game::HurtPlayerOnContact()
 
 void Game::CheckTypedWords()
 {
-    if (!TypedWordBuffer::Get() || !TypedWordBuffer::Get()->ConsumeWord("mercy"))
+    if (!TypedWordBuffer::Get()->ConsumeWord("mercy"))
         return;
     for (GameObject* object : mObjects)
         if (dynamic_cast<Bullet*>(object))
@@ -306,6 +305,5 @@ void Game::TickStopTimer()
 
 void Game::PlaySound(const char* path)
 {
-    if (AudioSys::Get())
-        AudioSys::Get()->PlaySound(path);
+    AudioSys::Get()->PlaySound(path);
 }
