@@ -9,11 +9,16 @@
 #include <iterator>
 #include <memory>
 
-static std::string ReadWhole(const std::string& path)
+namespace
+{
+
+std::string ReadWhole(const std::string& path)
 {
     std::ifstream in(path.c_str(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -52,12 +52,17 @@ PlayerOptions::~PlayerOptions()
     Controller::Destroy();
 }
 
+namespace
+{
+
 // Ctrl+Q reads the modifiers SDL keeps from the events so far, so Ctrl pressed just before Q in
 // the same frame counts (unlike Alt+F4, which the frame loop tests against last frame's keys).
-static bool IsQuitKey(const SDL_KeyboardEvent& key)
+bool IsQuitKey(const SDL_KeyboardEvent& key)
 {
     return key.keysym.sym == SDLK_q && (key.keysym.mod & KMOD_CTRL) != 0;
 }
+
+}  // namespace
 
 bool PlayerOptions::HandleEvent(const SDL_Event& event)
 {
@@ -117,8 +122,11 @@ void PlayerOptions::ApplyStartFullScreen()
         mSettings.SetFullScreen(false);
 }
 
+namespace
+{
+
 // The largest full-screen mode SDL offers: the screen itself on a desktop.
-static bool LargestFullScreenMode(int& sizeX, int& sizeY)
+bool LargestFullScreenMode(int& sizeX, int& sizeY)
 {
     SDL_Rect** modes = SDL_ListModes(nullptr, SDL_OPENGL | SDL_FULLSCREEN);
     if (!modes || modes == reinterpret_cast<SDL_Rect**>(-1) || !modes[0])
@@ -128,6 +136,8 @@ static bool LargestFullScreenMode(int& sizeX, int& sizeY)
     sizeY = modes[0]->h;
     return true;
 }
+
+}  // namespace
 
 bool PlayerOptions::SetFullScreen(bool fullScreen)
 {

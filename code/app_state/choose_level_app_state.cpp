@@ -19,9 +19,14 @@
 #include "utils/controller.h"
 #include "utils/keyboard.h"
 
-static const float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-static const float DARKEN_OPACITY = 0.6f;
-static const int COLOR_HUE_STEP = 11;  // degrees per drawn frame
+namespace
+{
+
+const float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+const float DARKEN_OPACITY = 0.6f;
+const int COLOR_HUE_STEP = 11;  // degrees per drawn frame
+
+}  // namespace
 
 int ChooseLevelAppState::sColorCounter = 0;
 

@@ -135,9 +135,9 @@ float InGameAppState::GetBannerOpacity() const
 {
     switch (mBannerPhase)
     {
-    case BANNER_FADE_IN: return mBannerTimer / (float)BANNER_FADE_FRAMES;
+    case BANNER_FADE_IN: return mBannerTimer / static_cast<float>(BANNER_FADE_FRAMES);
     case BANNER_HOLD: return 1.0f;
-    case BANNER_FADE_OUT: return 1.0f - mBannerTimer / (float)BANNER_FADE_FRAMES;
+    case BANNER_FADE_OUT: return 1.0f - mBannerTimer / static_cast<float>(BANNER_FADE_FRAMES);
     case BANNER_DONE: return 0.0f;
     }
     ASSERT(false);

@@ -18,9 +18,14 @@
 #include "utils/assert.h"
 #include "utils/keyboard.h"
 
-static const float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-static const float DARKEN_OPACITY = 0.6f;
-static const int COLOR_HUE_STEP = 11;  // degrees per drawn frame
+namespace
+{
+
+const float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+const float DARKEN_OPACITY = 0.6f;
+const int COLOR_HUE_STEP = 11;  // degrees per drawn frame
+
+}  // namespace
 
 int LevelCompleteAppState::sColorCounter = 0;
 

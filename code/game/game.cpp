@@ -185,7 +185,7 @@ void Game::RunRemovalStep()
 
 GameObject* Game::GetObject(int index) const
 {
-    if (!ASSERT(index >= 0 && index < (int)mObjects.size()))
+    if (!ASSERT(index >= 0 && index < static_cast<int>(mObjects.size())))
         return nullptr;
     return mObjects[index];
 }

@@ -10,7 +10,12 @@
 #include "game/tile_map.h"
 #include "utils/asset_paths.h"
 
-static const char* const SWITCH_COLOURS[] = {"green", "cyan", "orange"};
+namespace
+{
+
+const char* const SWITCH_COLOURS[] = {"green", "cyan", "orange"};
+
+}  // namespace
 
 void Game::HandleTileContacts()
 {

@@ -14,7 +14,12 @@
 #include "rendering/sprite_batch.h"
 #include "utils/assert.h"
 
-static const int DEATH_HUE_STEP = 35;  // degrees of hue per colour step of the tombstone lines
+namespace
+{
+
+const int DEATH_HUE_STEP = 35;  // degrees of hue per colour step of the tombstone lines
+
+}  // namespace
 
 void Game::Draw()
 {
@@ -62,7 +67,7 @@ void Game::BeginLevelTransform()
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glTranslatef((float)offsetX, (float)offsetY, 0.0f);
+    glTranslatef(static_cast<float>(offsetX), static_cast<float>(offsetY), 0.0f);
     ASSERT(glGetError() == GL_NO_ERROR);
 }
 

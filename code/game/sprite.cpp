@@ -7,7 +7,12 @@
 #include "rendering/render_sys.h"
 #include "rendering/screen_text.h"
 
-static const int FLASH_HUE_STEP = 11;  // degrees of hue per update of a flashing sprite
+namespace
+{
+
+const int FLASH_HUE_STEP = 11;  // degrees of hue per update of a flashing sprite
+
+}  // namespace
 
 Sprite::Sprite(Game* game, const std::string& folder, int width, int height, int x, int y,
                bool facingRight)
@@ -91,7 +96,7 @@ bool Sprite::WrapsVertically() const { return true; }
 bool Sprite::IsHarmful() const { return false; }
 bool Sprite::IsStoppable() const { return IsHarmful(); }
 bool Sprite::IsPushable() const { return false; }
-bool Sprite::Push(int direction) { return false; }
+bool Sprite::Push(int /*direction*/) { return false; }
 bool Sprite::IsSolid() const { return false; }
 
 void Sprite::SetAnimation(const std::string& name, bool loop)

@@ -5,7 +5,7 @@
 #include "rendering/image_cache.h"
 #include "utils/assert.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 #include <GL/gl.h>
 
 #include <cstdio>
@@ -167,8 +167,11 @@ void RenderSys::FillScreen(float r, float g, float b, float a)
     glEnable(GL_TEXTURE_2D);
 }
 
+namespace
+{
+
 // One channel of the hexcone model; h is brought into range once.
-static float HlsValue(float m1, float m2, float h)
+float HlsValue(float m1, float m2, float h)
 {
     if (h > 360.0f)
         h -= 360.0f;
@@ -182,6 +185,8 @@ static float HlsValue(float m1, float m2, float h)
         return m1 + (m2 - m1) * (240.0f - h) / 60.0f;
     return m1;
 }
+
+}  // namespace
 
 void HlsToRgb(float hue, float lightness, float saturation, float& r, float& g, float& b)
 {

@@ -5,8 +5,13 @@
 #include "rendering/font_manager.h"
 #include "rendering/render_sys.h"
 
-static const float CYCLE_LIGHTNESS = 0.75f;
-static const float CYCLE_SATURATION = 1.0f;
+namespace
+{
+
+const float CYCLE_LIGHTNESS = 0.75f;
+const float CYCLE_SATURATION = 1.0f;
+
+}  // namespace
 
 const Font* ScreenFont(bool large)
 {

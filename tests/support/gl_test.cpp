@@ -4,7 +4,7 @@
 #include "rendering/image.h"
 #include "rendering/render_sys.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 #include <GL/gl.h>
 
 #include <ostream>
@@ -34,7 +34,10 @@ void GlTest::SetUp() { ASSERT_TRUE(OpenRenderSys(320, 176, 1010, 578)) << SDL_Ge
 
 void GlTest::TearDown() { CloseRenderSys(); }
 
-static Rgb ReadGlPixel(int x, int yFromBottom)
+namespace
+{
+
+Rgb ReadGlPixel(int x, int yFromBottom)
 {
     uint8_t rgba[4] = { 0, 0, 0, 0 };
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -42,6 +45,8 @@ static Rgb ReadGlPixel(int x, int yFromBottom)
     glReadPixels(x, yFromBottom, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return Rgb{ rgba[0], rgba[1], rgba[2] };
 }
+
+}  // namespace
 
 Rgb ReadWindowPixel(int x, int y)
 {

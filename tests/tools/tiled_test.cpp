@@ -236,7 +236,7 @@ TEST(TiledTileSet, EveryTileOfBothLayersIsATiledTileWithItsPropertiesAndPicture)
         EXPECT_EQ(differing, 0);
         checked++;
     }
-    EXPECT_EQ(checked, (int)numbers.size()) << "the .tsx has tiles that the tile set has not";
+    EXPECT_EQ(checked, static_cast<int>(numbers.size())) << "the .tsx has tiles that the tile set has not";
 }
 
 // Every shipped level to a Tiled map (well-formed XML) and back: the very same level file, byte for byte.

@@ -7,12 +7,17 @@
 
 #include "app/app.h"
 
+namespace
+{
+
 // True when the variable is there with a value; an empty DISPLAY names no display either.
-static bool IsSet(const char* name)
+bool IsSet(const char* name)
 {
     const char* value = std::getenv(name);
     return value && *value;
 }
+
+}  // namespace
 
 void PreparePlatform()
 {
