@@ -32,7 +32,13 @@ level_idea() { sed -n 's/.*edit that file instead -- \(.*\) -->.*/\1/p' "$1" | h
 table() {
   echo "| quest | # | title | idea | treasures | thief route | perfect frames | jump presses | shifts still perfect | narrowest window | one-frame presses |"
   echo "|---|---|---|---|---|---|---|---|---|---|---|"
+  # The first quest first, as the level selection shows it; every other quest after it.
+  local quest_files=()
+  [ -f "$root/data/levels/test/quest.xml" ] && quest_files+=("$root/data/levels/test/quest.xml")
   for quest_file in "$root"/data/levels/*/quest.xml; do
+    [ "$quest_file" = "$root/data/levels/test/quest.xml" ] || quest_files+=("$quest_file")
+  done
+  for quest_file in "${quest_files[@]}"; do
     quest_dir="$(dirname "$quest_file")"
     quest="$(basename "$quest_dir")"
     index=0

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# screenshots.sh -- builds the game and makes the README's pictures again from their replay scripts.
+# screenshots.sh -- builds the game and makes every committed picture again from its replay script.
 # Each docs/screenshots/scripts/<name>.txt plays the program (or a level) to the screen it shows;
 # its last frame becomes docs/screenshots/<name>.png, three times the virtual screen's size, pixel
 # for pixel. play.txt becomes the animated docs/screenshots/play.gif. Everything runs on a private
 # Xvfb server with Mesa's software renderer, so the same scripts give the same pictures, byte for
-# byte.
+# byte; tests/content/screenshots_test.cpp replays them and fails while a picture is out of date.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TAVRIN_BUILD_DIR:-$root/build}"
@@ -20,8 +20,10 @@ fi
 # and leaves the pictures as they were.
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-for name in intro level_selection playing paused death level_complete; do
-  "$build/replay" --quiet --png-last "$work/$name.png" --png-scale 3 "$shots/scripts/$name.txt"
+for script in "$shots"/scripts/*.txt; do
+  name="$(basename "$script" .txt)"
+  [ "$name" != play ] || continue
+  "$build/replay" --quiet --png-last "$work/$name.png" --png-scale 3 "$script"
 done
 # Every second frame (32 ms) at twice the size: smooth, and small enough for a web page. The
 # report tells how long the run was: the picture should stay short.

@@ -99,10 +99,34 @@ void App::ShutDown()
 
 void App::QueueFirstScreen(AppState* state) { AppStateManager::Get()->SetNextState(state); }
 
+namespace
+{
+
+// The largest full-screen mode SDL offers; false when it names none.
+bool LargestFullScreenMode(int& sizeX, int& sizeY)
+{
+    SDL_Rect** modes = SDL_ListModes(nullptr, SDL_OPENGL | SDL_FULLSCREEN);
+    if (!modes || modes == reinterpret_cast<SDL_Rect**>(-1) || !modes[0])
+        return false;
+    // SDL lists the modes largest first.
+    sizeX = modes[0]->w;
+    sizeY = modes[0]->h;
+    return true;
+}
+
+}  // namespace
+
 bool App::OpenWindow(bool fullscreen)
 {
-    if (!RenderSys::Get()->SetVideoMode(VIRTUAL_WIDTH, VIRTUAL_HEIGHT, WINDOW_WIDTH, WINDOW_HEIGHT, fullscreen))
+    int sizeX = WINDOW_WIDTH, sizeY = WINDOW_HEIGHT;
+    if (fullscreen && !LargestFullScreenMode(sizeX, sizeY))
         return false;
+    if (!RenderSys::Get()->SetVideoMode(VIRTUAL_WIDTH, VIRTUAL_HEIGHT, sizeX, sizeY, fullscreen))
+        return false;
+    // X keeps the GL context through a new mode; a platform that makes a new one has lost every
+    // picture the game holds.
+    if (Image::AreTexturesLost())
+        Image::UploadAllAgain();
     // A new window is a new GL context: the blend function is chosen before anything draws, so
     // a screen's first translucent quad blends like every later one.
     Image::StartDrawing();

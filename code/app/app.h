@@ -60,8 +60,10 @@ public:
     // shows the frame.
     static void DrawFrame(const std::function<void()>& beforeShow = std::function<void()>());
 
-    // Opens (or reopens) the window at the fixed sizes, windowed or full screen, and readies image
-    // drawing in its GL context. False when SDL cannot set the mode.
+    // Opens (or reopens) the window: windowed at the fixed size, or full screen at the largest mode
+    // SDL offers (the screen itself on a desktop); then readies image drawing in its GL context,
+    // giving every image its texture again if the platform made a new context. False when SDL
+    // cannot set the mode.
     static bool OpenWindow(bool fullscreen);
 
 private:

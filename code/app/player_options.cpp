@@ -1,12 +1,11 @@
 // player_options.cpp -- settings applied at start, the keys of every screen, the controller's keys, the focus
 #include "app/player_options.h"
 
+#include "app/app.h"
 #include "app_state/app_state.h"
 #include "app_state/app_state_manager.h"
 #include "audio/audio_sys.h"
 #include "game/game.h"
-#include "rendering/image.h"
-#include "rendering/render_sys.h"
 #include "utils/controller.h"
 #include "utils/keyboard.h"
 
@@ -30,13 +29,8 @@ void PlayerOptions::Destroy()
 }
 
 PlayerOptions::PlayerOptions(const std::string& settingsPath)
-    : mPath(settingsPath), mSettings(Settings::Load(settingsPath)), mWindowSizeX(0), mWindowSizeY(0)
+    : mPath(settingsPath), mSettings(Settings::Load(settingsPath))
 {
-    if (RenderSys::Get())
-    {
-        mWindowSizeX = RenderSys::Get()->GetWindowSizeX();
-        mWindowSizeY = RenderSys::Get()->GetWindowSizeY();
-    }
     std::memset(mKeys, 0, sizeof(mKeys));
     if (AudioSys::Get())
         AudioSys::Get()->SetSoundOn(mSettings.IsSoundOn());
@@ -122,39 +116,12 @@ void PlayerOptions::ApplyStartFullScreen()
         mSettings.SetFullScreen(false);
 }
 
-namespace
-{
-
-// The largest full-screen mode SDL offers: the screen itself on a desktop.
-bool LargestFullScreenMode(int& sizeX, int& sizeY)
-{
-    SDL_Rect** modes = SDL_ListModes(nullptr, SDL_OPENGL | SDL_FULLSCREEN);
-    if (!modes || modes == reinterpret_cast<SDL_Rect**>(-1) || !modes[0])
-        return false;
-    // SDL lists the modes largest first.
-    sizeX = modes[0]->w;
-    sizeY = modes[0]->h;
-    return true;
-}
-
-}  // namespace
-
 bool PlayerOptions::SetFullScreen(bool fullScreen)
 {
-    RenderSys* render = RenderSys::Get();
-    int sizeX = mWindowSizeX, sizeY = mWindowSizeY;
-    if (fullScreen && !LargestFullScreenMode(sizeX, sizeY))
-        return false;
-    const int virtualX = render->GetVirtualSizeX(), virtualY = render->GetVirtualSizeY();
-    if (render->SetVideoMode(virtualX, virtualY, sizeX, sizeY, fullScreen)) {
-        // X keeps the GL context through a new mode; a platform that makes a new one has lost
-        // every picture the game holds.
-        if (Image::AreTexturesLost())
-            Image::UploadAllAgain();
+    if (App::OpenWindow(fullScreen))
         return true;
-    }
     // The window the game had is the way back; without it there is nothing to draw on.
-    if (!render->SetVideoMode(virtualX, virtualY, mWindowSizeX, mWindowSizeY, false))
+    if (!App::OpenWindow(false))
         std::fprintf(stderr, "Settings: no window can be opened again: %s\n", SDL_GetError());
     return false;
 }

@@ -48,14 +48,13 @@ private:
     PlayerOptions(const PlayerOptions&) = delete;
     PlayerOptions& operator=(const PlayerOptions&) = delete;
     void Save();
-    // Full screen at the largest whole factor that fits the screen, or the window of the start;
-    // false (and windowed) when SDL cannot set the mode.
+    // Full screen at the largest whole factor that fits the screen, or the window of the start
+    // (App::OpenWindow); false (and windowed) when SDL cannot set the mode.
     bool SetFullScreen(bool fullScreen);
 
     static PlayerOptions* sInstance;
 
     std::string mPath;
     Settings mSettings;
-    int mWindowSizeX, mWindowSizeY;  // the window of the start, to come back to from full screen
     Uint8 mKeys[SDLK_LAST];  // this frame's merged key table, kept to spare an allocation a frame
 };

@@ -1,6 +1,5 @@
 // progress_e2e_test.cpp -- the road through the real game: intro, level selection, the first level played to
 // its exit, its grade saved and shown, the next level, back to the selection; and the progress kept for the next run
-#include "e2e/direct_keys.h"
 #include "e2e/x_session.h"
 
 #include "game/game.h"
@@ -39,14 +38,11 @@ const int POLL_MS = 100;
 // for the quest's first level, a flat walk from the start to the exit (FIRST_LEVEL). Real-time key
 // events never land on the same frames twice, and a designed level can then catch the hero in a
 // way no fixed key sequence gets out of; Right alone finishes this one.
-// Right is held throughout and Space tapped again and again: each tap jumps whatever stands in the
-// way. The level is over when the save file appears (it is written as the level complete screen is
-// built); the tap that follows a look at the file goes down at once, so that it cannot land on the
-// level complete screen and skip it.
+// Right alone is held until the level is over, which shows as the save file appearing (it is
+// written as the level complete screen is built). No other key goes down meanwhile: one that did
+// while the level complete screen took over (Space, to jump) would skip that screen, and on a
+// loaded machine the moment between a look at the file and the key is long enough for it.
 const char* const RUN_KEY = "Right";
-const char* const JUMP_KEY = "space";
-const int JUMP_HOLD_MS = 100;
-const int JUMP_PAUSE_MS = 250;
 const int LEVEL_TIMEOUT_MS = 150000;  // some ten seconds of play; a loaded machine runs frames late
 
 std::string FirstLevel()
@@ -295,21 +291,16 @@ protected:
     // Plays the first level until done() tells that the level complete screen saved (or tried to).
     void PlayFirstLevelUntil(const std::function<bool()>& done)
     {
-        DirectKeys keys(mServer.GetDisplay());
-        EXPECT_TRUE(keys.IsReady()) << "no XTEST library";
         EXPECT_TRUE(RunXdotool(mServer.GetName(), {"keydown", RUN_KEY}));
         bool finished = false;
-        for (int waited = 0; waited < LEVEL_TIMEOUT_MS && mGame->IsRunning(); waited += JUMP_HOLD_MS + JUMP_PAUSE_MS)
+        for (int waited = 0; waited < LEVEL_TIMEOUT_MS && mGame->IsRunning(); waited += POLL_MS)
         {
             if (done())
             {
                 finished = true;
                 break;
             }
-            keys.Down(JUMP_KEY);
-            SleepMs(JUMP_HOLD_MS);
-            keys.Up(JUMP_KEY);
-            SleepMs(JUMP_PAUSE_MS);
+            SleepMs(POLL_MS);
         }
         EXPECT_TRUE(RunXdotool(mServer.GetName(), {"keyup", RUN_KEY}));
         EXPECT_TRUE(finished) << "the first level was not finished in time";
