@@ -59,7 +59,7 @@ bool IsByteRgba(const SDL_PixelFormat* format)
 // Copies all of from into the top-left corner of the larger to, row by row, when both have one
 // 32-bit format: what SDL's blit does with per-surface alpha off, without a blit
 // (which the browser's SDL runs through a 2D canvas). False, copying nothing, otherwise.
-static bool CopyRgbaRows(const SDL_Surface* from, SDL_Surface* to)
+bool CopyRgbaRows(const SDL_Surface* from, SDL_Surface* to)
 {
     const SDL_PixelFormat* f = from->format;
     const SDL_PixelFormat* t = to->format;

@@ -53,7 +53,7 @@ const Uint8* GetKeyTable(int* count) { return SDL_GetKeyState(count); }
 
 unsigned KeyCharacterCode(const SDL_keysym& key) { return key.unicode; }
 
-void KeepPixelsInMemory(SDL_Surface* surface) {}
+void KeepPixelsInMemory(SDL_Surface* /*surface*/) {}
 
 bool LockPixels(SDL_Surface* surface) { return SDL_LockSurface(surface) == 0; }
 
