@@ -104,15 +104,16 @@ TEST(AddonQuestReplay, AGoodAddonIsPlayedAfterTheBuiltInQuestsAndKeepsItsOwnProg
 
 // The game itself with a quests folder holding one of every bad kind among good ones: it opens
 // the level selection, names each bad one once, plays the first good one after the built-in
-// quests and saves it under its own id, and quits normally.
+// quests and saves it under its own id, goes on to its broken second level, and quits normally.
 TEST(AddonQuestGame, BadAddonsAreNamedOnceAndAGoodOneIsPlayedAndSaved)
 {
     PrivateXServer server;
     ASSERT_TRUE(server.IsReady()) << "Xvfb did not start";
     TempDir home, run;
     const std::string quests = home.Join(QUESTS);
-    home.WriteFile(std::string(QUESTS) + "/a_good/quest.xml", QuestXml("good", { "one.xml" }));
+    home.WriteFile(std::string(QUESTS) + "/a_good/quest.xml", QuestXml("good", { "one.xml", "two.xml" }));
     home.WriteFile(std::string(QUESTS) + "/a_good/one.xml", ONE_STEP_LEVEL);
+    home.WriteFile(std::string(QUESTS) + "/a_good/two.xml", "<tilemap tilecountx=\"3\" tilecounty=");
     home.WriteFile(std::string(QUESTS) + "/b_unreadable/quest.xml", "\x01\x02 not XML");
     home.WriteFile(std::string(QUESTS) + "/c_invalid/quest.xml", "<quest id=\"c\"><level filename=\"x.xml\" /></quest>");
     home.WriteFile(std::string(QUESTS) + "/d_builtin/quest.xml", QuestXml("test", { "one.xml" }));
@@ -176,6 +177,11 @@ TEST(AddonQuestGame, BadAddonsAreNamedOnceAndAGoodOneIsPlayedAndSaved)
         save = ReadFileText(savePath);
     }
     EXPECT_NE(save.find("<QuestProgress QuestId=\"good\" CompletedLevelsCount=\"1\">"), std::string::npos) << save;
+    // Space on the level complete screen: the quest's second level, whose file is broken, plays
+    // as the blank map, as a broken level of a built-in quest does.
+    SleepMs(300);
+    tap("space");
+    SleepMs(1000);
     ASSERT_TRUE(game.IsRunning()) << err;
     SendCloseRequest(server.GetDisplay(), window);
     EXPECT_EQ(game.WaitForExit(15000), 0);

@@ -536,3 +536,21 @@ TEST(TiledDataFolder, TiledMapsBesideTheCharacterMapsBecomeLevels)
     EXPECT_NE(ReadFileText(data + "/tiled/tavrin.tsx").find("<property name=\"id\" value=\"start\"/>"), std::string::npos);
     EXPECT_TRUE(fs::is_regular_file(data + "/tiled/tavrin.png"));
 }
+
+// The whole road of a level made in Tiled: a map as Tiled saves it (CSV and zlib layers, a note
+// layer of objects, the tile numbers of the test tile set, tests/fixtures/levels/game), turned into
+// a level file by levelgen and proven by a solution script through the replay tool.
+TEST(TiledLevel, AMapMadeInTiledIsProvenByItsSolution)
+{
+    TempDir root, scripts;
+    root.WriteFile("data/tileset.xml", ReadFileText(FixturePath("levels/game/tileset.xml")));
+    ToolRun convert = RunTool("levelgen", { "--level", FixturePath("tiled/corridor.tmx"),
+                                            root.Join("data/levels/corridor.xml"), "--data", root.Join("data") });
+    ASSERT_EQ(convert.exitCode, 0) << convert.output;
+    const std::string solution = scripts.WriteFile("corridor.perfect.txt",
+                                                   "level data/levels/corridor.xml\nwait 1\nright 200\nwait complete 20\n"
+                                                   "expect complete\nexpect grade perfect\nexpect hurts 0\n");
+    ToolRun replay = RunTool("replay", { "--root", root.GetPath(), solution });
+    EXPECT_EQ(replay.exitCode, 0) << replay.output;
+    EXPECT_NE(replay.output.find("expectations: 3 of 3 held"), std::string::npos) << replay.output;
+}
