@@ -154,7 +154,9 @@ PrivateXServer::PrivateXServer()
         return;
     mName = ":" + number;
     XSetErrorHandler(IgnoreXError);
-    mDisplay = XOpenDisplay(mName.c_str());
+    // Bounded: the connection the tests look through is also the proof that the server serves.
+    for (long long until = NowMs() + 10000; !mDisplay && NowMs() < until; SleepMs(50))
+        mDisplay = XOpenDisplay(mName.c_str());
 }
 
 PrivateXServer::~PrivateXServer()
