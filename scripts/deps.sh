@@ -18,14 +18,24 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
 MEMCHECK_PACKAGES=(valgrind)  # `deps.sh memcheck`: scripts/memcheck.sh
 # `deps.sh tiled`: the Tiled editor, whose tmxrasterizer CI uses to check the maps levelgen exports.
 TILED_PACKAGES=(tiled)
+# `deps.sh web`: the browser build (scripts/web.sh): Emscripten, node for its tools and our
+# server, dpkg-dev to unpack TinyXML's source package, ccache for quick rebuilds; `deps.sh
+# web-test` adds the browser and npm for the browser tests (scripts/test_web.sh).
+WEB_PACKAGES=(emscripten nodejs dpkg-dev ccache)
+WEB_TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium)
+# A node of another origin brings its own npm, which Debian's npm package would conflict with.
+command -v npm >/dev/null 2>&1 || WEB_TEST_PACKAGES+=(npm)
 
 case "${1:-}" in
   fuzz) PACKAGES+=("${FUZZ_PACKAGES[@]}") ;;
   memcheck) PACKAGES+=("${MEMCHECK_PACKAGES[@]}") ;;
   tiled) PACKAGES+=("${TILED_PACKAGES[@]}") ;;
+  web) PACKAGES+=("${WEB_PACKAGES[@]}") ;;
+  web-test) PACKAGES+=("${WEB_TEST_PACKAGES[@]}") ;;
   # `deps.sh --list`: every package any set installs, one a line (test_package.sh keeps them).
   --list)
-    printf '%s\n' "${PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${MEMCHECK_PACKAGES[@]}" "${TILED_PACKAGES[@]}"
+    printf '%s\n' "${PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${MEMCHECK_PACKAGES[@]}" "${TILED_PACKAGES[@]}" \
+      "${WEB_TEST_PACKAGES[@]}"
     exit 0
     ;;
 esac

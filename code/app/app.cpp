@@ -160,7 +160,7 @@ bool App::HandleGameEvent(const SDL_Event& event, std::string* typed)
         return true;
     if (event.type != SDL_KEYDOWN)
         return false;
-    const char character = TypedCharacter(event.key.keysym.unicode);
+    const char character = TypedCharacter(static_cast<Uint16>(KeyCharacterCode(event.key.keysym)));
     TypedWordBuffer::Get()->AddCharacter(character);
     if (typed && character != 0)
         *typed += character;

@@ -6,6 +6,7 @@
 #include "app_state/app_state_manager.h"
 #include "audio/audio_sys.h"
 #include "game/game.h"
+#include "platform/platform.h"
 #include "utils/controller.h"
 #include "utils/keyboard.h"
 
@@ -72,11 +73,12 @@ bool PlayerOptions::HandleEvent(const SDL_Event& event)
 void PlayerOptions::UpdateKeyboard()
 {
     int count = 0;
-    const Uint8* keys = SDL_GetKeyState(&count);
+    const Uint8* keys = GetKeyTable(&count);
     if (!keys || count < 0)
         count = 0;
-    if (count > SDLK_LAST)
-        count = SDLK_LAST;
+    // The browser's table is indexed by wider key codes than SDL 1.2's own.
+    if (count > Keyboard::KEY_TABLE_SIZE)
+        count = Keyboard::KEY_TABLE_SIZE;
     std::memcpy(mKeys, keys, count);
     Controller::Get()->AddHeldKeys(mKeys, count);
     Keyboard::Get()->UpdateFromTable(mKeys, count);
@@ -124,6 +126,6 @@ bool PlayerOptions::SetFullScreen(bool fullScreen)
 void PlayerOptions::Save()
 {
     // A settings file that cannot be written costs the player nothing but the memory of it.
-    if (!mPath.empty() && !mSettings.Save(mPath))
+    if (!mPath.empty() && (!mSettings.Save(mPath) || !SyncSaveFolder()))
         std::fprintf(stderr, "Settings: could not write %s\n", mPath.c_str());
 }

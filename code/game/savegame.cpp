@@ -1,5 +1,6 @@
 // savegame.cpp -- reading and writing the save file
 #include "game/savegame.h"
+#include "platform/platform.h"
 
 #include "utils/assert.h"
 #include "utils/durable_file.h"
@@ -266,6 +267,12 @@ static bool SaveFailed(const std::string& file, int error)
     return false;
 }
 
+bool Savegame::IsValidFile(const std::string& path)
+{
+    Savegame savegame(path);
+    return savegame.LoadFromFile();
+}
+
 bool Savegame::Save()
 {
     // Through a link, its target is replaced, so the link keeps pointing at the progress.
@@ -281,5 +288,11 @@ bool Savegame::Save()
     // Written beside the file as "<file>.tmp" and renamed over it.
     if (!ReplaceFileDurably(file, WriteText()))
         return SaveFailed(file, errno);
+    // Where the platform keeps the folder in a store of its own (the browser's), the save counts
+    // once it is there.
+    if (!SyncSaveFolder()) {
+        std::fprintf(stderr, "tavrin: progress not saved: %s could not be stored\n", file.c_str());
+        return false;
+    }
     return true;
 }

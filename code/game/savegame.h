@@ -79,6 +79,9 @@ public:
     // the progress stays in memory then.
     bool Save();
 
+    // True when the file at path is a save file that LoadOrCreate would take (nothing is kept).
+    static bool IsValidFile(const std::string& path);
+
     // The quest's progress; an empty record is created and kept when it has none yet. Never null.
     QuestProgress* GetQuestProgress(const std::string& questId);
 

@@ -5,13 +5,16 @@
 // the build compiles the folder of the platform it builds for and no other, so no game code
 // needs to ask which platform it runs on.
 
+#include <SDL.h>
+
 #include <string>
 
 class App;
 
 // Readies the process before SDL starts. The desktop lets Mesa's software renderer draw on the
-// program's own thread (LP_NUM_THREADS=0) unless the player set a value of their own.
-// Hook for the browser: mount the persistent store over the documents folder here.
+// program's own thread (LP_NUM_THREADS=0) unless the player set a value of their own; the
+// browser mounts the page's persistent store over the documents folder and reads it in, so the
+// first frame already has the stored progress.
 void PreparePlatform();
 
 // Empty when a window can be opened; otherwise the one line that tells the player why not.
@@ -19,11 +22,32 @@ void PreparePlatform();
 std::string WhyNoWindow(const std::string& programName);
 
 // Runs the program's frames (App::RunFrame) until one asks to quit, each filled to its frame time.
-// The desktop loops here and sleeps; hook for the browser: hand App::RunFrame to the page's frame
-// callback instead.
+// The desktop loops here and sleeps; on a page nothing asks to quit (closing the tab ends the
+// game), and every frame hands the page its turn, a late one too.
 void RunFrames(App& app);
 
-// Makes a save file just written durable where the platform needs a step of its own: nothing on
-// the desktop (the file is on disk); hook for the browser, which copies its file system to the
-// page's persistent store. Meant to be called right after the save file is replaced.
-void SyncSaveFolder();
+// Makes a file just written in the save folder durable where the platform needs a step of its
+// own: nothing on the desktop (the file is on disk); the browser copies its file system to the
+// page's persistent store and waits for it. False when that failed: the save does not count.
+// Meant to be called right after the file is replaced.
+bool SyncSaveFolder();
+
+// SDL's table of held keys, indexed by key symbol, and its length (SDL_GetKeyState on the desktop).
+const Uint8* GetKeyTable(int* count);
+
+// The character code a key-down event types, as SDL 1.2 on the desktop gives it: 0 for a key
+// without a character (an arrow, Shift).
+unsigned KeyCharacterCode(const SDL_keysym& key);
+
+// Keeps a new or loaded surface's pixels in memory, readable and writable, for its whole life;
+// called before any pixel work on it. Nothing to do where SDL does so anyway (the desktop).
+void KeepPixelsInMemory(SDL_Surface* surface);
+
+// Pixel access to a surface between the two calls (SDL_LockSurface and SDL_UnlockSurface on the
+// desktop); false when the pixels cannot be reached.
+bool LockPixels(SDL_Surface* surface);
+void UnlockPixels(SDL_Surface* surface);
+
+// The texture wrap mode that keeps a picture's edges to itself: OpenGL 1.x's GL_CLAMP on the
+// desktop; WebGL has only GL_CLAMP_TO_EDGE.
+int TextureEdgeClamp();

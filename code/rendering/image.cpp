@@ -1,6 +1,7 @@
 // image.cpp -- pictures as textures with pixel access
 #include "rendering/image.h"
 
+#include "platform/platform.h"
 #include "utils/assert.h"
 #include "utils/math.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 // Bytes R, G, B, A in memory order, whatever the machine's byte order.
@@ -24,7 +26,10 @@ BlendMode Image::sBlendMode = BLEND_ALPHA;
 
 static SDL_Surface* CreateRgbaSurface(int sizeX, int sizeY)
 {
-    return SDL_CreateRGBSurface(SDL_SWSURFACE, sizeX, sizeY, 32, RED_MASK, GREEN_MASK, BLUE_MASK, ALPHA_MASK);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, sizeX, sizeY, 32, RED_MASK, GREEN_MASK, BLUE_MASK, ALPHA_MASK);
+    KeepPixelsInMemory(surface);
+    return surface;
 }
 
 // True for a 32-bit format whose four channels are whole bytes (our own surfaces and PNGs with
@@ -36,6 +41,23 @@ static bool IsByteRgba(const SDL_PixelFormat* format)
     return format->palette == nullptr && format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0
         && format->Bloss == 0 && format->Aloss == 0 && format->Amask != 0
         && (format->Rmask | format->Gmask | format->Bmask | format->Amask) == 0xffffffffu;
+}
+
+// Copies all of from into the top-left corner of the larger to, row by row, when both have one
+// 32-bit format: what SDL's blit does with per-surface alpha off, without a blit
+// (which the browser's SDL runs through a 2D canvas). False, copying nothing, otherwise.
+static bool CopyRgbaRows(const SDL_Surface* from, SDL_Surface* to)
+{
+    const SDL_PixelFormat* f = from->format;
+    const SDL_PixelFormat* t = to->format;
+    if (f->palette || t->palette || f->BytesPerPixel != 4 || t->BytesPerPixel != 4 || f->Rmask != t->Rmask
+        || f->Gmask != t->Gmask || f->Bmask != t->Bmask || f->Amask != t->Amask || !from->pixels || !to->pixels
+        || from->w > to->w || from->h > to->h)
+        return false;
+    for (int y = 0; y < from->h; ++y)
+        std::memcpy(static_cast<Uint8*>(to->pixels) + y * to->pitch,
+                    static_cast<const Uint8*>(from->pixels) + y * from->pitch, static_cast<size_t>(from->w) * 4);
+    return true;
 }
 
 // Every image alive, whoever owns it, so that a new GL context can be given all their textures.
@@ -116,6 +138,7 @@ bool Image::LoadFromFile(const std::string& path)
 {
     GenerateTexture();
     SDL_Surface* surface = IMG_Load(path.c_str());
+    KeepPixelsInMemory(surface);
     if (!surface) {
         std::printf("Load2 failed: %s\n", path.c_str());
         std::fflush(stdout);
@@ -139,21 +162,23 @@ void Image::UploadSurface(SDL_Surface* surface)
     SDL_Surface* temporary = CreateRgbaSurface(mTextureSizeX, mTextureSizeY);
     if (!temporary)
         return;
-    // Per-surface alpha off on both sides, so the blit copies colour and alpha unchanged.
-    SDL_SetAlpha(surface, 0, 0);
-    SDL_SetAlpha(temporary, 0, 0);
-    SDL_Rect destRect = { 0, 0, static_cast<Uint16>(mSizeX), static_cast<Uint16>(mSizeY) };
-    SDL_BlitSurface(surface, nullptr, temporary, &destRect);
+    if (!CopyRgbaRows(surface, temporary)) {
+        // Per-surface alpha off on both sides, so the blit copies colour and alpha unchanged.
+        SDL_SetAlpha(surface, 0, 0);
+        SDL_SetAlpha(temporary, 0, 0);
+        SDL_Rect destRect = { 0, 0, static_cast<Uint16>(mSizeX), static_cast<Uint16>(mSizeY) };
+        SDL_BlitSurface(surface, nullptr, temporary, &destRect);
+    }
 
     glBindTexture(GL_TEXTURE_2D, mTexture);
     ASSERT(glGetError() == GL_NO_ERROR);
     sBoundTexture = static_cast<int>(mTexture);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, TextureEdgeClamp());
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, TextureEdgeClamp());
     ASSERT(glGetError() == GL_NO_ERROR);
-    glTexImage2D(GL_TEXTURE_2D, 0, 4, mTextureSizeX, mTextureSizeY, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, mTextureSizeX, mTextureSizeY, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  temporary->pixels);
     ASSERT(glGetError() == GL_NO_ERROR);
     SDL_FreeSurface(temporary);
@@ -196,8 +221,8 @@ void Image::SetUpDrawState()
     ApplyBlendFunction();
     glBindTexture(GL_TEXTURE_2D, mTexture);
     ASSERT(glGetError() == GL_NO_ERROR);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, TextureEdgeClamp());
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, TextureEdgeClamp());
 }
 
 void Image::DrawQuad(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3, bool flipX, bool flipY,
@@ -228,8 +253,10 @@ void Image::DrawQuad(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int
     t0 *= scaleT;
     t1 *= scaleT;
 
-    glBegin(GL_QUADS);
+    // The colour before glBegin: the browser's GL emulation takes a colour given inside the quad
+    // for a per-vertex one and then misreads the vertices.
     glColor4f(r, g, b, a);
+    glBegin(GL_QUADS);
     glTexCoord2f(s0, t0);
     glVertex2i(x0, y0);
     glTexCoord2f(s1, t0);
@@ -259,13 +286,13 @@ void Image::StartDrawing()
     ApplyBlendFunction();
 }
 
-bool Image::Lock() { return mSurface && SDL_LockSurface(mSurface) == 0; }
+bool Image::Lock() { return mSurface && LockPixels(mSurface); }
 
 void Image::Unlock()
 {
     if (!mSurface)
         return;
-    SDL_UnlockSurface(mSurface);
+    UnlockPixels(mSurface);
     if (mDirty) {
         UploadSurface(mSurface);
         mDirty = false;

@@ -157,8 +157,8 @@ void RenderSys::EndFrame()
 void RenderSys::FillScreen(float r, float g, float b, float a)
 {
     glDisable(GL_TEXTURE_2D);
+    glColor4f(r, g, b, a);  // before glBegin, as in image drawing
     glBegin(GL_QUADS);
-    glColor4f(r, g, b, a);
     glVertex2i(0, 0);
     glVertex2i(mVirtualSizeX, 0);
     glVertex2i(mVirtualSizeX, mVirtualSizeY);

@@ -1,6 +1,7 @@
 // sprite_batch.cpp -- tile copies grouped by image, drawn from client-side vertex arrays
 #include "rendering/sprite_batch.h"
 
+#include "platform/platform.h"
 #include "rendering/image.h"
 #include "utils/assert.h"
 
@@ -48,8 +49,8 @@ void SpriteBatch::BindTexture(unsigned int textureId)
 {
     glBindTexture(GL_TEXTURE_2D, textureId);
     ASSERT(glGetError() == GL_NO_ERROR);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, TextureEdgeClamp());
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, TextureEdgeClamp());
     ASSERT(glGetError() == GL_NO_ERROR);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -61,14 +62,15 @@ void SpriteBatch::DrawCopies(const Image* image, const std::vector<std::pair<int
     const size_t n = positions.size();
     const int w = image->GetSizeX();
     const int h = image->GetSizeY();
-    GLint* vertices = new GLint[8 * n];
+    // Float corners (exact for any pixel position): WebGL has no integer vertex arrays.
+    GLfloat* vertices = new GLfloat[8 * n];
     GLfloat* texCoords = new GLfloat[8 * n];
     static const GLfloat CORNERS[8] = {0, 0, 1, 0, 1, 1, 0, 1};
     for (size_t i = 0; i < n; i++)
     {
-        const int x = positions[i].first;
-        const int y = positions[i].second;
-        GLint* v = vertices + 8 * i;
+        const GLfloat x = static_cast<GLfloat>(positions[i].first);
+        const GLfloat y = static_cast<GLfloat>(positions[i].second);
+        GLfloat* v = vertices + 8 * i;
         v[0] = x;     v[1] = y;
         v[2] = x + w; v[3] = y;
         v[4] = x + w; v[5] = y + h;
@@ -77,7 +79,7 @@ void SpriteBatch::DrawCopies(const Image* image, const std::vector<std::pair<int
             texCoords[8 * i + k] = CORNERS[k];
     }
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_INT, 0, vertices);
+    glVertexPointer(2, GL_FLOAT, 0, vertices);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
     glDrawArrays(GL_QUADS, 0, (GLsizei)(4 * n));

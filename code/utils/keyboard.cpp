@@ -1,6 +1,8 @@
 // keyboard.cpp -- two key tables that trade places every frame
 #include "utils/keyboard.h"
 
+#include "platform/platform.h"
+
 #include <cstring>
 
 Keyboard* Keyboard::sInstance = nullptr;
@@ -27,7 +29,7 @@ Keyboard::Keyboard() : mCurrentKeys(mTables[0]), mPreviousKeys(mTables[1])
 void Keyboard::Update()
 {
     int count = 0;
-    const Uint8* keys = SDL_GetKeyState(&count);
+    const Uint8* keys = GetKeyTable(&count);
     UpdateFromTable(keys, count);
 }
 

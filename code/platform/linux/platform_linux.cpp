@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 
 #include <SDL.h>
+#include <GL/gl.h>
 
 #include <cstdlib>
 
@@ -41,4 +42,16 @@ void RunFrames(App& app)
     }
 }
 
-void SyncSaveFolder() {}
+bool SyncSaveFolder() { return true; }
+
+const Uint8* GetKeyTable(int* count) { return SDL_GetKeyState(count); }
+
+unsigned KeyCharacterCode(const SDL_keysym& key) { return key.unicode; }
+
+void KeepPixelsInMemory(SDL_Surface* surface) {}
+
+bool LockPixels(SDL_Surface* surface) { return SDL_LockSurface(surface) == 0; }
+
+void UnlockPixels(SDL_Surface* surface) { SDL_UnlockSurface(surface); }
+
+int TextureEdgeClamp() { return GL_CLAMP; }

@@ -1,0 +1,188 @@
+// platform_web.cpp -- the browser's platform services: the stored documents folder, the page's
+// frame loop, Emscripten's SDL key table and surfaces, and the page's check of an imported save
+#include "platform/platform.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/app.h"
+#include "game/savegame.h"
+#include "utils/assert.h"
+#include "utils/paths.h"
+
+// Emscripten's own home folder; the documents folder under it is kept in the browser's IndexedDB.
+static const char* const DOCUMENTS_FOLDER = "/home/web_user/Documents";
+
+// Mounts IndexedDB's file system over the documents folder and reads what it holds into memory;
+// false when the browser keeps no data for the page (storage blocked, some private windows).
+EM_ASYNC_JS(int, LoadStoredDocuments, (const char* folder), {
+    const path = UTF8ToString(folder);
+    if (typeof indexedDB == 'undefined' || !indexedDB)
+        return 0;  // Emscripten's IDBFS would stop the program for that
+    try {
+        FS.mkdirTree(path);
+        FS.mount(IDBFS, {}, path);
+    } catch (e) {
+        return 0;
+    }
+    return await new Promise((resolve) => FS.syncfs(true, (error) => resolve(error ? 0 : 1)));
+});
+
+// Writes the documents folder back to IndexedDB; true once the browser has stored it.
+EM_ASYNC_JS(int, StoreDocuments, (), {
+    return await new Promise((resolve) => FS.syncfs(false, (error) => resolve(error ? 0 : 1)));
+});
+
+// Tells the page (page.js) what became of the stored progress.
+EM_JS(void, TellPage, (const char* what), {
+    const handler = Module[UTF8ToString(what)];
+    if (handler)
+        handler();
+});
+
+// Emscripten's SDL keeps a surface's pixels in a 2D canvas and copies them into memory on
+// SDL_LockSurface (and back on unlock, which it refuses once a GL window is open); loaded
+// pictures drop their canvas altogether. A surface held locked from its start keeps its pixels in
+// memory for good, and every later lock and unlock only counts. A new surface starts transparent
+// black, as SDL's do, without a read of its blank canvas.
+EM_JS(void, HoldSurfaceLocked, (SDL_Surface* surface), {
+    const held = SDL.surfaces[surface];
+    if (!held)
+        return;
+    if (held.source === 'CreateRGBSurface' && held.buffer) {
+        HEAPU8.fill(0, held.buffer, held.buffer + held.width * held.height * 4);
+    } else if (held.canvas) {
+        _SDL_LockSurface(surface);  // a picture drawn in its canvas (text): read once
+        return;
+    }
+    held.locked++;
+});
+
+// WebGL answers glGetError only after the GPU has caught up with every call before it, which
+// made the checks after each drawing step most of the cost of a frame. Here glGetError gives the
+// errors that Emscripten's GL layer records itself as it checks the calls; the context's own
+// errors are read once a frame (CheckGlContext, from RunFrames).
+EM_JS(GLenum, TakeRecordedGlError, (), {
+    const error = GL.lastError || 0;
+    GL.lastError = 0;
+    return error;
+});
+EM_JS(GLenum, TakeContextGlError, (), { return GLctx ? GLctx.getError() : 0; });
+
+extern "C" GLenum glGetError(void) { return TakeRecordedGlError(); }
+
+// Once a frame: what the context found wrong since the last look, reported like every GL check.
+static void CheckGlContext()
+{
+    if (TakeContextGlError() != GL_NO_ERROR)
+        ReportAssertionFailure("glGetError() == GL_NO_ERROR", __FILE__, __LINE__);
+}
+
+static bool sStorageKept = false;
+
+void PreparePlatform()
+{
+    // Before the first frame: the intro's first frame already runs with the stored progress.
+    sStorageKept = LoadStoredDocuments(DOCUMENTS_FOLDER) != 0;
+    if (!sStorageKept)
+        TellPage("tavrinStorageUnavailable");
+}
+
+std::string WhyNoWindow(const std::string& programName) { return std::string(); }
+
+void RunFrames(App& app)
+{
+    // A page has no window to close and no Alt+F4 of its own: the game runs until the tab is
+    // closed, and every save is already stored by then.
+    for (;;) {
+        const unsigned start = SDL_GetTicks();
+        app.RunFrame();
+        CheckGlContext();
+        if (SDL_GetTicks() - start >= app.GetPacer().GetFrameTime())
+            emscripten_sleep(0);  // a late frame still hands the page its turn (events, drawing)
+        else
+            app.GetPacer().Pace(start);
+    }
+}
+
+bool SyncSaveFolder()
+{
+    if (sStorageKept && StoreDocuments())
+        return true;
+    TellPage("tavrinSaveFailed");
+    return false;
+}
+
+const Uint8* GetKeyTable(int* count)
+{
+    // Emscripten's SDL_GetKeyState leaves the count alone; its table covers every key code.
+    return SDL_GetKeyboardState(count);
+}
+
+unsigned KeyCharacterCode(const SDL_keysym& key)
+{
+    // Emscripten's SDL gives a key without a character (an arrow, Shift) its key code as the
+    // character; SDL on the desktop gives 0.
+    if ((key.sym & SDLK_SCANCODE_MASK) != 0 && static_cast<unsigned>(key.sym) == key.unicode)
+        return 0;
+    return key.unicode;
+}
+
+// A channel's shift and loss from its mask, which is all that Emscripten's SDL fills in.
+static void DescribeChannel(Uint32 mask, Uint8& shift, Uint8& loss)
+{
+    const int bits = __builtin_popcount(mask);
+    shift = static_cast<Uint8>(mask != 0 ? __builtin_ctz(mask) : 0);
+    loss = static_cast<Uint8>(bits >= 8 ? 0 : 8 - bits);
+}
+
+void KeepPixelsInMemory(SDL_Surface* surface)
+{
+    if (!surface)
+        return;
+    HoldSurfaceLocked(surface);
+    SDL_PixelFormat* format = surface->format;
+    if (format && format->BytesPerPixel == 4) {
+        DescribeChannel(format->Rmask, format->Rshift, format->Rloss);
+        DescribeChannel(format->Gmask, format->Gshift, format->Gloss);
+        DescribeChannel(format->Bmask, format->Bshift, format->Bloss);
+        DescribeChannel(format->Amask, format->Ashift, format->Aloss);
+    }
+}
+
+bool LockPixels(SDL_Surface* surface) { return surface->pixels != nullptr; }
+
+// The pixels stay in memory (KeepPixelsInMemory): nothing goes back to a canvas, which Emscripten's
+// SDL does not allow at all once a GL window is open.
+void UnlockPixels(SDL_Surface* surface) {}
+
+int TextureEdgeClamp() { return GL_CLAMP_TO_EDGE; }
+
+// The page's import (page.js): the offered file, written beside the save file as IMPORT_FILE, is
+// read with the game's own save reader and, when it is a save, put in place of the stored
+// progress; otherwise it is removed, and the stored progress is as it was. Empty on success (the
+// page then stores the folder: this runs while the frame loop sleeps, which allows no second
+// wait); otherwise the reason, to finish the page's sentence "Not imported: <file> ...".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* TavrinInstallImport()
+{
+    static std::string reason;
+    reason.clear();
+    const std::string savePath = GetSaveFolder() + "/slot1";
+    const std::string importPath = savePath + ".import";
+    // The reader's complaints about a broken file are the answer here, not messages for stderr.
+    AssertionHandler previous = SetAssertionHandler([](const char*, const char*, int) {});
+    const bool valid = Savegame::IsValidFile(importPath);
+    SetAssertionHandler(previous);
+    if (!valid)
+        reason = "is not a Tavrin save file";
+    else if (!sStorageKept)
+        reason = "cannot be kept: this browser does not let the page store data";
+    else if (std::rename(importPath.c_str(), savePath.c_str()) != 0)
+        reason = "could not be put in place";
+    std::remove(importPath.c_str());  // still there only when it was refused
+    return reason.c_str();
+}
