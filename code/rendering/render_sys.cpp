@@ -14,10 +14,20 @@ const float BORDER_COLOR[4] = { 124.0f / 255.0f, 112.0f / 255.0f, 218.0f / 255.0
 
 RenderSys* RenderSys::sInstance = nullptr;
 
+// The smallest power of two at least n: texture sides for OpenGL 1.x and WebGL 1.
+static int NextPowerOfTwo(int n)
+{
+    int p = 1;
+    while (p < n)
+        p *= 2;
+    return p;
+}
+
 RenderSys::RenderSys()
     : mScreen(nullptr), mVirtualSizeX(0), mVirtualSizeY(0), mWindowSizeX(0), mWindowSizeY(0),
       mFullscreen(false), mImageCache(nullptr), mAnimationCache(nullptr), mClearColor{ 0.0f, 0.0f, 0.0f },
-      mViewportX(0), mViewportY(0), mViewportSizeX(0), mViewportSizeY(0), mScale(0)
+      mViewportX(0), mViewportY(0), mViewportSizeX(0), mViewportSizeY(0), mScale(0), mScreenTexture(0),
+      mScreenTextureSizeX(0), mScreenTextureSizeY(0), mShown(false)
 {
 }
 
@@ -29,6 +39,7 @@ RenderSys::~RenderSys()
     mImageCache = nullptr;
     delete mAnimationCache;
     mAnimationCache = nullptr;
+    DeleteScreenTexture();
 }
 
 bool RenderSys::Create()
@@ -65,6 +76,8 @@ bool RenderSys::SetVideoMode(int virtualSizeX, int virtualSizeY, int windowSizeX
     mFullscreen = fullscreen;
 
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The frame's texture belongs to the context of the window being replaced.
+    DeleteScreenTexture();
     // SDL keeps the video surface itself; dropping our reference is all there is to release.
     mScreen = nullptr;
     Uint32 flags = SDL_OPENGL | (fullscreen ? SDL_FULLSCREEN : 0);
@@ -77,8 +90,37 @@ bool RenderSys::SetVideoMode(int virtualSizeX, int virtualSizeY, int windowSizeX
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
+    CreateScreenTexture();
     ASSERT(glGetError() == GL_NO_ERROR);
     return true;
+}
+
+// Empty, nearest-filtered, without alpha: the copy is opaque whatever the back buffer's alpha holds.
+// The binding image drawing recorded is left as it was.
+void RenderSys::CreateScreenTexture()
+{
+    mScreenTextureSizeX = NextPowerOfTwo(mVirtualSizeX);
+    mScreenTextureSizeY = NextPowerOfTwo(mVirtualSizeY);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, mScreenTextureSizeX, mScreenTextureSizeY, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    mScreenTexture = texture;
+}
+
+void RenderSys::DeleteScreenTexture()
+{
+    if (mScreenTexture != 0) {
+        GLuint texture = mScreenTexture;
+        glDeleteTextures(1, &texture);
+    }
+    mScreenTexture = 0;
 }
 
 // The largest whole scale that fits, centred; a window smaller than the virtual screen gets scale 0
@@ -95,11 +137,11 @@ void RenderSys::ComputeViewport()
 }
 
 // Four quads around the game area, drawn in window pixels with y downwards.
-void RenderSys::DrawBorderBands()
+void RenderSys::DrawBorderBands(int areaX, int areaY, int areaSizeX, int areaSizeY)
 {
     const int w = mWindowSizeX, h = mWindowSizeY;
-    const int x = mViewportX, y = mViewportY;
-    const int sx = mViewportSizeX, sy = mViewportSizeY;
+    const int x = areaX, y = areaY;
+    const int sx = areaSizeX, sy = areaSizeY;
 
     glViewport(0, 0, w, h);
     glMatrixMode(GL_PROJECTION);
@@ -133,25 +175,112 @@ void RenderSys::DrawBorderBands()
     ASSERT(glGetError() == GL_NO_ERROR);
 }
 
-void RenderSys::BeginFrame()
+// The virtual screen in the bottom-left corner of the back buffer, y downwards.
+void RenderSys::SetVirtualProjection()
 {
-    glClearColor(mClearColor[0], mClearColor[1], mClearColor[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    ComputeViewport();
-    DrawBorderBands();
-
-    glViewport(mViewportX, mViewportY, mViewportSizeX, mViewportSizeY);
+    glViewport(0, 0, mVirtualSizeX, mVirtualSizeY);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, mVirtualSizeX, mVirtualSizeY, 0, -1, 1);
+}
+
+void RenderSys::BeginFrame()
+{
+    mShown = false;
+    ComputeViewport();
+
+    // Only the virtual screen is cleared here; the rest of the window is painted when it is shown.
+    glScissor(0, 0, mVirtualSizeX, mVirtualSizeY);
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(mClearColor[0], mClearColor[1], mClearColor[2], 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+
+    SetVirtualProjection();
+    glDisable(GL_TEXTURE_2D);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 void RenderSys::EndFrame()
 {
+    ShowVirtualScreen();
     glFlush();
     SDL_GL_SwapBuffers();
+}
+
+void RenderSys::ShowVirtualScreen()
+{
+    if (mShown)
+        return;
+    ScaleVirtualScreen(mViewportX, mViewportY, mViewportSizeX, mViewportSizeY, mScale);
+    mShown = true;
+}
+
+void RenderSys::ResumeFrame()
+{
+    if (!mShown)
+        return;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+    glViewport(0, 0, mWindowSizeX, mWindowSizeY);
+    DrawVirtualScreenTexture(0, 0, mVirtualSizeX, mVirtualSizeY);
+    if (blending)
+        glEnable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    SetVirtualProjection();
+    mShown = false;
+}
+
+void RenderSys::ScaleVirtualScreen(int areaX, int areaY, int areaSizeX, int areaSizeY, int scale)
+{
+    // Image drawing keeps its own record of the bound texture and of blending, which stay on once
+    // on; both are put back as they were.
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+    const bool picture = scale > 0 && mScreenTexture != 0;
+    if (picture) {
+        glBindTexture(GL_TEXTURE_2D, mScreenTexture);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, mVirtualSizeX, mVirtualSizeY);
+    }
+
+    glViewport(0, 0, mWindowSizeX, mWindowSizeY);
+    glClearColor(mClearColor[0], mClearColor[1], mClearColor[2], 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawBorderBands(areaX, areaY, areaSizeX, areaSizeY);
+    if (picture)
+        DrawVirtualScreenTexture(areaX, areaY, mVirtualSizeX * scale, mVirtualSizeY * scale);
+
+    if (blending)
+        glEnable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
+
+// One opaque quad of the frame's copy at (x, y), OpenGL window coordinates (y upwards, as the copy's
+// rows run), nearest-filtered: each virtual pixel becomes a whole block. Leaves blending off.
+void RenderSys::DrawVirtualScreenTexture(int x, int y, int sizeX, int sizeY)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, mWindowSizeX, 0, mWindowSizeY, -1, 1);
+    glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, mScreenTexture);
+    const float s = static_cast<float>(mVirtualSizeX) / static_cast<float>(mScreenTextureSizeX);
+    const float t = static_cast<float>(mVirtualSizeY) / static_cast<float>(mScreenTextureSizeY);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2i(x, y);
+    glTexCoord2f(s, 0.0f);
+    glVertex2i(x + sizeX, y);
+    glTexCoord2f(s, t);
+    glVertex2i(x + sizeX, y + sizeY);
+    glTexCoord2f(0.0f, t);
+    glVertex2i(x, y + sizeY);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
 }
 
 void RenderSys::FillScreen(float r, float g, float b, float a)

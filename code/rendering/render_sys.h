@@ -9,7 +9,10 @@ class AnimationCache;
 extern const float BORDER_COLOR[4];
 
 // One instance, made by the main function before anything is drawn or loaded. All drawing is in
-// virtual-screen pixels: origin top-left, x to the right, y downwards.
+// virtual-screen pixels: origin top-left, x to the right, y downwards. A frame is composed at
+// the virtual size in the bottom-left corner of the back buffer and scaled into the window once,
+// at its end: the software renderer then shades each drawn pixel once instead of scale x scale
+// times.
 class RenderSys
 {
 public:
@@ -23,11 +26,23 @@ public:
     // Opens the window (double-buffered OpenGL); false when SDL cannot, without a message.
     bool SetVideoMode(int virtualSizeX, int virtualSizeY, int windowSizeX, int windowSizeY, bool fullscreen);
 
-    // Clears the window, paints the border bands and sets up the virtual-screen projection. Leaves
-    // the projection matrix selected and 2D texturing off.
+    // Clears the virtual screen, places the game area in the window and sets up the virtual-screen
+    // projection. Leaves the projection matrix selected and 2D texturing off.
     void BeginFrame();
-    // Flushes and swaps the buffers.
+    // Shows the frame (ShowVirtualScreen, unless done already), then flushes and swaps the buffers.
     void EndFrame();
+    // Scales the composed virtual screen into the game area placed by the last BeginFrame, with the
+    // border bands around it. After this the back buffer holds the window as it will be shown;
+    // further calls in the same frame do nothing.
+    void ShowVirtualScreen();
+    // Puts the composed virtual screen back after ShowVirtualScreen, with the frame's projection,
+    // so that drawing can go on: a frame can be read back midway and then finished.
+    void ResumeFrame();
+    // The final scaled blit: copies the virtual screen into its texture, clears the window, paints
+    // the border around the destination rectangle (left and bottom in OpenGL window coordinates,
+    // its size) and draws the copy there, each virtual pixel a scale x scale block. Scale 0 paints
+    // only the border.
+    void ScaleVirtualScreen(int areaX, int areaY, int areaSizeX, int areaSizeY, int scale);
 
     // One untextured quad over the whole virtual screen; translucent colours rely on the blending
     // that image drawing switched on.
@@ -54,7 +69,12 @@ private:
     RenderSys();
     ~RenderSys();
     void ComputeViewport();
-    void DrawBorderBands();
+    void DrawBorderBands(int areaX, int areaY, int areaSizeX, int areaSizeY);
+    void SetVirtualProjection();
+    void CreateScreenTexture();
+    void DeleteScreenTexture();
+    void CopyVirtualScreen();
+    void DrawVirtualScreenTexture(int x, int y, int sizeX, int sizeY);
 
     static RenderSys* sInstance;
 
@@ -68,6 +88,9 @@ private:
     int mViewportX, mViewportY;
     int mViewportSizeX, mViewportSizeY;
     int mScale;
+    unsigned mScreenTexture;  // the composed frame's copy, a power of two in each side; 0 before the window
+    int mScreenTextureSizeX, mScreenTextureSizeY;
+    bool mShown;              // this frame was scaled into the window already
 };
 
 // Hexcone HLS to RGB: hue in degrees, lightness and saturation 0..1, outputs 0..1.

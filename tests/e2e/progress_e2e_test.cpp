@@ -189,7 +189,12 @@ protected:
                                      mElsewhere.GetPath(), environment));
         mWindow = WaitForWindow(mServer.GetDisplay(), CAPTION, 15000);
         ASSERT_NE(0u, mWindow) << "no window";
-        ASSERT_TRUE(WaitFor("a drawn frame", [](const Picture& p) { return !p.IsEmpty(); }));
+        // The window can be read before the game has shown a frame (it is one colour then), and a
+        // key tapped before the first frame's end is lost among the events of the start-up.
+        ASSERT_TRUE(WaitFor("a drawn frame", [](const Picture& p) {
+            return !p.IsEmpty() && std::any_of(p.pixels.begin(), p.pixels.end(),
+                                               [&](const Rgb& c) { return c != p.pixels.front(); });
+        }));
         ASSERT_TRUE(RunXdotool(mServer.GetName(), {"windowfocus", "--sync", std::to_string(mWindow)}));
     }
 

@@ -34,12 +34,16 @@ void GlTest::SetUp() { ASSERT_TRUE(OpenRenderSys(320, 176, 1010, 578)) << SDL_Ge
 
 void GlTest::TearDown() { CloseRenderSys(); }
 
+// The frame is composed at the virtual size and scaled into the window when shown: a read shows
+// it first, so that it sees the window as the player would, and then lets the test draw on.
 static Rgb ReadGlPixel(int x, int yFromBottom)
 {
+    RenderSys::Get()->ShowVirtualScreen();
     uint8_t rgba[4] = { 0, 0, 0, 0 };
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(x, yFromBottom, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    RenderSys::Get()->ResumeFrame();
     return Rgb{ rgba[0], rgba[1], rgba[2] };
 }
 
@@ -62,10 +66,12 @@ VirtualScreen ReadVirtualScreen()
     const int areaY = renderSys->GetViewportY();
     // Read the whole game area at once; GL rows run upwards from the bottom.
     std::vector<uint8_t> rgba(static_cast<size_t>(renderSys->GetViewportSizeX()) * renderSys->GetViewportSizeY() * 4);
+    renderSys->ShowVirtualScreen();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(areaX, areaY, renderSys->GetViewportSizeX(), renderSys->GetViewportSizeY(), GL_RGBA,
                  GL_UNSIGNED_BYTE, rgba.data());
+    renderSys->ResumeFrame();
     screen.pixels.resize(static_cast<size_t>(screen.sizeX) * screen.sizeY);
     for (int y = 0; y < screen.sizeY; ++y) {
         const int row = (screen.sizeY - 1 - y) * scale + scale / 2;

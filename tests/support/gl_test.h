@@ -43,7 +43,8 @@ bool OpenRenderSys(int virtualSizeX, int virtualSizeY, int windowSizeX, int wind
 void CloseRenderSys();
 
 // Reads the back buffer (call before EndFrame) at the centre of every virtual pixel's block of
-// window pixels, as placed by the last BeginFrame.
+// window pixels, as placed by the last BeginFrame. Both reads show the frame first
+// (RenderSys::ShowVirtualScreen) and resume it afterwards, so drawing may go on.
 VirtualScreen ReadVirtualScreen();
 // One window pixel of the back buffer, (0, 0) at the top-left.
 Rgb ReadWindowPixel(int x, int y);

@@ -20,6 +20,8 @@ bool ReadVirtualScreen(std::vector<uint8_t>& rgba)
     if (scale <= 0 || areaX < sizeX * scale || areaY < sizeY * scale)
         return false;
 
+    // The picture as it will be shown: the frame scaled into the window.
+    renderSys->ShowVirtualScreen();
     std::vector<uint8_t> area(static_cast<size_t>(areaX) * areaY * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);

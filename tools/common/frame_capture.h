@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-// Reads the frame being drawn (call before RenderSys::EndFrame) at the centre of every virtual
-// pixel's block of window pixels: 320 x 176 opaque RGBA pixels, one sample per virtual pixel,
-// rows from the top. False when the window is too small for the virtual screen.
+// Shows the frame being drawn (RenderSys::ShowVirtualScreen; call before RenderSys::EndFrame) and
+// reads it back at the centre of every virtual pixel's block of window pixels: 320 x 176 opaque
+// RGBA pixels, one sample per virtual pixel, rows from the top. False when the window is too small for the virtual screen.
 bool ReadVirtualScreen(std::vector<uint8_t>& rgba);
 
 // Writes virtual-screen pixels as a PNG, scale times larger (each pixel a scale x scale block).
