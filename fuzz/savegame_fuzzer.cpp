@@ -12,7 +12,10 @@
 #include <iterator>
 #include <memory>
 
-static std::string ReadWhole(const std::string& path)
+namespace
+{
+
+std::string ReadWhole(const std::string& path)
 {
     std::ifstream in(path.c_str(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -20,7 +23,7 @@ static std::string ReadWhole(const std::string& path)
 
 // Every refused input leaves a copy of itself beside slot1, and the game gives up on a copy name
 // after a hundred in one second, so a fuzzer's rate would soon make saves fail for that alone.
-static void RemoveUnreadableCopies(const std::string& savePath)
+void RemoveUnreadableCopies(const std::string& savePath)
 {
     const std::string::size_type slash = savePath.rfind('/');
     const std::string folder = savePath.substr(0, slash);
@@ -34,6 +37,8 @@ static void RemoveUnreadableCopies(const std::string& savePath)
     }
     closedir(dir);
 }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -11,6 +11,7 @@
 #include "rendering/image_cache.h"
 #include "rendering/render_sys.h"
 #include "utils/assert.h"
+#include "utils/asset_paths.h"
 #include "utils/keyboard.h"
 #include "utils/typed_word_buffer.h"
 
@@ -18,11 +19,6 @@ bool gAirControl = true;
 
 namespace
 {
-const char* const NORMAL_FOLDER = "data/gfx/sprites/tavrin/";
-const char* const DEMON_FOLDER = "data/gfx/sprites/demon/";
-const char* const HEART_ON_IMAGE = "data/gfx/sprites/status/heart_on.png";
-const char* const HEART_OFF_IMAGE = "data/gfx/sprites/status/heart_off.png";
-
 const float JUMP_VELOCITY = -1.66f;
 const float GRAVITY = 0.1f;
 const float MAX_FALL_VELOCITY = 1.0f;
@@ -35,7 +31,7 @@ bool Typed(const char* word) { return TypedWordBuffer::Get()->ConsumeWord(word);
 }
 
 Player::Player(Game* game, int x, int y)
-    : Sprite(game, NORMAL_FOLDER, 6, 8, x, y, true),
+    : Sprite(game, SPRITES_PLAYER, 6, 8, x, y, true),
       mState(STATE_STAND),
       mExactY(0.0f),
       mVelocityY(0.0f),
@@ -84,8 +80,8 @@ void Player::Draw()
     Sprite::Draw();
 
     ImageCache* cache = RenderSys::Get()->GetImageCache();
-    Image* heartOn = cache->GetImage(HEART_ON_IMAGE);
-    Image* heartOff = cache->GetImage(HEART_OFF_IMAGE);
+    Image* heartOn = cache->GetImage(IMAGE_HEART_ON);
+    Image* heartOff = cache->GetImage(IMAGE_HEART_OFF);
     int x = 0;
     for (int i = 0; i < mHearts; ++i)
     {
@@ -124,11 +120,11 @@ void Player::Hurt()
 
     if (mHearts > 0)
     {
-        Play("data/sfx/hurt.wav");
+        Play(SOUND_HURT);
     }
     else
     {
-        Play("data/sfx/dead.wav");
+        Play(SOUND_DEAD);
         mGame->OnPlayerDied(this);
         mGame->RemoveObject(this);
     }
@@ -173,7 +169,7 @@ void Player::StartJump(int dir)
     if (mJumpsUsed >= mMaxJumps)
         return;
 
-    Play("data/sfx/jump.wav");
+    Play(SOUND_JUMP);
     mJumpsUsed += 1;
     mFallTicks = 0;
     mJumpTicks = 0;
@@ -260,7 +256,7 @@ bool Player::TryClimb()
 
 void Player::Land()
 {
-    Play("data/sfx/land.wav");
+    Play(SOUND_LAND);
     mJumpsUsed = 0;
     mFallTicks = 0;
     StartStand();
@@ -271,12 +267,12 @@ void Player::CheckTypedWords()
 {
     if (Typed("yop"))
     {
-        mFolder = NORMAL_FOLDER;
+        mFolder = SPRITES_PLAYER;
         StartStand();
     }
     if (Typed("666"))
     {
-        mFolder = DEMON_FOLDER;
+        mFolder = SPRITES_DEMON;
         StartStand();
     }
     if (Typed("bonk"))

@@ -68,9 +68,13 @@ LevelProgress* QuestProgress::GetLevelProgress(int levelNum)
 {
     if (levelNum < 0 || levelNum >= mCompletedLevelsCount)
         return nullptr;
-    while ((int)mLevelProgressList.size() <= levelNum)
+    while (static_cast<int>(mLevelProgressList.size()) <= levelNum)
         mLevelProgressList.emplace_back(new LevelProgress());
+    // The check's text is the one reported, cast and all.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
     ASSERT(levelNum >= 0 && levelNum < (int)mLevelProgressList.size());
+#pragma GCC diagnostic pop
     return mLevelProgressList[levelNum].get();
 }
 
@@ -88,7 +92,7 @@ bool QuestProgress::LoadFromXml(const TiXmlElement* element)
     mQuestId = *questId;
     mCompletedLevelsCount = count;
     for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
-        if ((int)mLevelProgressList.size() >= MAX_COMPLETED_LEVELS)
+        if (static_cast<int>(mLevelProgressList.size()) >= MAX_COMPLETED_LEVELS)
             return false;
         LevelProgress* levelProgress = LevelProgress::Create(child);
         if (!levelProgress)
@@ -100,16 +104,26 @@ bool QuestProgress::LoadFromXml(const TiXmlElement* element)
 
 // ---- Savegame -----------------------------------------------------------------
 
-static const char* const SAVE_FILE_NAME = "/slot1";
+namespace
+{
+
+const char* const SAVE_FILE_NAME = "/slot1";
+
+}  // namespace
 
 Savegame::Savegame(const std::string& path) : mPath(path) {}
 
+namespace
+{
+
 // A regular file (through links) is there, whatever the reader thought of it.
-static bool IsRegularFile(const std::string& path)
+bool IsRegularFile(const std::string& path)
 {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
+
+}  // namespace
 
 Savegame* Savegame::LoadOrCreate()
 {
@@ -155,8 +169,11 @@ QuestProgress* Savegame::GetQuestProgress(const std::string& questId)
     return questProgress.get();
 }
 
+namespace
+{
+
 // The id as an attribute value that reads back as the same text.
-static std::string EscapeXml(const std::string& text)
+std::string EscapeXml(const std::string& text)
 {
     std::string escaped;
     for (char c : text) {
@@ -171,6 +188,8 @@ static std::string EscapeXml(const std::string& text)
     }
     return escaped;
 }
+
+}  // namespace
 
 std::string Savegame::WriteText()
 {
@@ -191,12 +210,15 @@ std::string Savegame::WriteText()
     return text;
 }
 
+namespace
+{
+
 // More links than this in a row are a loop.
-static const int MAX_LINK_HOPS = 40;
+const int MAX_LINK_HOPS = 40;
 
 // The file a save replaces: the save file itself, or the file a symbolic link by its name points
 // at, through any chain of links (a dangling one names the file to create). Empty for a loop.
-static std::string ReplacedFile(const std::string& path)
+std::string ReplacedFile(const std::string& path)
 {
     std::string current = path;
     for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
@@ -215,7 +237,7 @@ static std::string ReplacedFile(const std::string& path)
 // The user may replace the file: it is not there yet, or it opens for writing (a read-only save
 // file is the user's wish to keep it as it is). Opened without truncating, and without waiting
 // should it be a named pipe.
-static bool MayReplace(const std::string& file)
+bool MayReplace(const std::string& file)
 {
     int fd = open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -225,7 +247,7 @@ static bool MayReplace(const std::string& file)
 }
 
 // "YYYYMMDD-HHMMSS" of the local time now.
-static std::string TimeStamp()
+std::string TimeStamp()
 {
     time_t now = time(nullptr);
     struct tm local;
@@ -236,7 +258,9 @@ static std::string TimeStamp()
 }
 
 // Attempts at a free name for the copy of an unreadable file within the same second.
-static const int MAX_COPY_NAMES = 100;
+const int MAX_COPY_NAMES = 100;
+
+}  // namespace
 
 // Copies file, the save file the reader refused, to "slot1.unreadable-YYYYMMDD-HHMMSS" beside the
 // save file (with "-2", "-3", ... when that name is taken: an earlier copy is never overwritten) and
@@ -259,13 +283,18 @@ bool Savegame::KeepUnreadableCopy(const std::string& file)
     return false;
 }
 
+namespace
+{
+
 // One line on stderr saying which file keeps the old progress, and why the new one is not saved.
-static bool SaveFailed(const std::string& file, int error)
+bool SaveFailed(const std::string& file, int error)
 {
     std::fprintf(stderr, "tavrin: progress not saved: %s cannot be replaced (%s)\n", file.c_str(),
                  std::strerror(error));
     return false;
 }
+
+}  // namespace
 
 bool Savegame::IsValidFile(const std::string& path)
 {

@@ -9,8 +9,44 @@
 #include <cerrno>
 #include <cstdio>
 
+namespace
+{
+
 // Beside the file, so the final rename stays within one file system.
-static const char* const TEMPORARY_SUFFIX = ".tmp";
+const char* const TEMPORARY_SUFFIX = ".tmp";
+
+// Removes a half-made file after a failure, keeping the failure's errno rather than the clean-up's.
+void RemoveKeepingErrno(const std::string& path)
+{
+    const int error = errno;
+    unlink(path.c_str());
+    errno = error;
+}
+
+// Writes text to path and flushes it to the disk; false (and no file left) on any failure.
+bool WriteFileFlushed(const std::string& path, const std::string& text)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, text) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok)
+        RemoveKeepingErrno(path);
+    return ok;
+}
+
+// Makes a finished rename survive a power cut; the replacement itself has already succeeded.
+void FlushFolder(const std::string& folder)
+{
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace
 
 bool WriteAll(int fd, const std::string& text)
 {
@@ -24,37 +60,6 @@ bool WriteAll(int fd, const std::string& text)
         done += static_cast<size_t>(written);
     }
     return true;
-}
-
-// Removes a half-made file after a failure, keeping the failure's errno rather than the clean-up's.
-static void RemoveKeepingErrno(const std::string& path)
-{
-    const int error = errno;
-    unlink(path.c_str());
-    errno = error;
-}
-
-// Writes text to path and flushes it to the disk; false (and no file left) on any failure.
-static bool WriteFileFlushed(const std::string& path, const std::string& text)
-{
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, text) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok)
-        RemoveKeepingErrno(path);
-    return ok;
-}
-
-// Makes a finished rename survive a power cut; the replacement itself has already succeeded.
-static void FlushFolder(const std::string& folder)
-{
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsync(fd);
-    close(fd);
 }
 
 bool ReplaceFileDurably(const std::string& path, const std::string& text)
