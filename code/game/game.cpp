@@ -13,6 +13,7 @@
 #include "game/push_block.h"
 #include "game/slime.h"
 #include "game/tile_map.h"
+#include "game/tile_passes.h"
 #include "game/tile_set.h"
 #include "utils/assert.h"
 #include "utils/keyboard.h"
@@ -57,6 +58,7 @@ Game::~Game()
     // Objects may still look at the map as they go, so the order is explicit.
     mObjects.clear();
     mObjectsToAdd.clear();
+    mTilePasses.reset();
     mTileMap.reset();
     mTileSet.reset();
 }
@@ -72,6 +74,7 @@ bool Game::Restart()
     if (TypedWordBuffer::Get())
         TypedWordBuffer::Get()->Clear();
 
+    mTilePasses.reset();
     mTileMap.reset();
     mPlayer = nullptr;
 
@@ -84,6 +87,7 @@ bool Game::Restart()
     mTileMap.reset(TileMap::Create(mLevelPath, mTileSet.get()));
     if (!mTileMap)
         return false;
+    mTilePasses.reset(new TilePasses(mTileMap.get()));
 
     for (int y = 0; y < mTileMap->GetTileCountY() && !mLevelHasKey; y++)
         for (int x = 0; x < mTileMap->GetTileCountX(); x++)

@@ -13,6 +13,7 @@ class GameObject;
 class Sprite;
 class Player;
 class TileMap;
+class TilePasses;
 class TileSet;
 struct CollisionRect;
 
@@ -160,6 +161,7 @@ private:
     std::string mLevelPath;                     // re-read on every restart
     std::unique_ptr<TileSet> mTileSet;
     std::unique_ptr<TileMap> mTileMap;          // replaced on every restart
+    std::unique_ptr<TilePasses> mTilePasses;    // the tile layer's drawing, built with each map
     LevelState mState;
     int mStartX;                                // player start anchor, from the "start" marker
     int mStartY;
