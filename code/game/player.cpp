@@ -20,8 +20,10 @@ namespace
 {
 const char* const NORMAL_FOLDER = "data/gfx/sprites/tavrin/";
 const char* const DEMON_FOLDER = "data/gfx/sprites/demon/";
-const char* const HEART_ON_IMAGE = "data/gfx/sprites/status/heart_on.png";
-const char* const HEART_OFF_IMAGE = "data/gfx/sprites/status/heart_off.png";
+// Strings, not literals: the image cache is asked every frame, and a literal would build (and
+// allocate) a new string for each question.
+const std::string HEART_ON_IMAGE = "data/gfx/sprites/status/heart_on.png";
+const std::string HEART_OFF_IMAGE = "data/gfx/sprites/status/heart_off.png";
 
 const float JUMP_VELOCITY = -1.66f;
 const float GRAVITY = 0.1f;
