@@ -169,11 +169,15 @@ void Game::AddObject(GameObject* object)
 
 void Game::RunAdditionStep()
 {
+    if (mObjectsToAdd.empty())
+        return;
     mObjects.TakeAllFrom(mObjectsToAdd);
+    SortObjectsByKind();
 }
 
 void Game::RunRemovalStep()
 {
+    bool removed = false;
     for (GameObject* doomed : mObjectsToRemove)
     {
         for (size_t i = 0; i < mObjects.size(); i++)
@@ -183,10 +187,29 @@ void Game::RunRemovalStep()
             if (doomed == mPlayer)
                 mPlayer = nullptr;
             mObjects.erase(i);
+            removed = true;
             break;
         }
     }
     mObjectsToRemove.clear();
+    if (removed)
+        SortObjectsByKind();
+}
+
+// Whether a sprite is solid or harmful is fixed for its life (Sprite), so the lists change only
+// with the object list; the vectors keep their room, so this allocates only when they grow.
+void Game::SortObjectsByKind()
+{
+    mSolidSprites.clear();
+    mHarmfulSprites.clear();
+    for (GameObject* object : mObjects)
+    {
+        Sprite* sprite = dynamic_cast<Sprite*>(object);
+        if (sprite && sprite->IsSolid())
+            mSolidSprites.push_back(sprite);
+        if (sprite && sprite->IsHarmful())
+            mHarmfulSprites.push_back(sprite);
+    }
 }
 
 GameObject* Game::GetObject(int index) const
@@ -278,10 +301,9 @@ void Game::UpdateObjects()
 
 void Game::HurtPlayerOnContact()
 {
-    for (GameObject* object : mObjects)
+    for (Sprite* sprite : mHarmfulSprites)
     {
-        Sprite* sprite = dynamic_cast<Sprite*>(object);
-        if (!sprite || !sprite->IsHarmful() || !mPlayer)
+        if (!mPlayer)
             continue;
         CollisionRect harmBox, playerBox;
         sprite->GetCollisionRect(harmBox);
