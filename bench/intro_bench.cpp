@@ -32,7 +32,7 @@ void BenchIntroDraw(benchmark::State& state)
         FinishGl();
     }
     render->EndFrame();
-    state.counters["frames"] = (double)intro->GetFrameCount();
+    state.counters["frames"] = static_cast<double>(intro->GetFrameCount());
     delete intro;
 }
 

@@ -98,7 +98,7 @@ int CountTileImagesPerPass(const Game& game)
                 if (tile && tile->id != "empty" && tile->image)
                     images.insert(tile->image);
             }
-        total += (int)images.size();
+        total += static_cast<int>(images.size());
     }
     return total;
 }
@@ -163,12 +163,12 @@ void BenchLevelDraw(benchmark::State& state, const std::string& path)
     const int tileImages = CountTileImagesPerPass(*game);
     state.counters["frame_allocations"] = frameAllocations;
     state.counters["tile_pass_allocations"] = tileAllocations;
-    state.counters["frame_draw_arrays"] = (double)frameCalls.drawArrays;
-    state.counters["frame_immediate_prims"] = (double)frameCalls.begins;
-    state.counters["frame_texture_binds"] = (double)frameCalls.textureBinds;
-    state.counters["tile_draw_arrays"] = (double)tileCalls.drawArrays;
-    state.counters["tile_images_per_pass"] = (double)tileImages;
-    state.counters["tile_vertices"] = (double)tileCalls.drawnVertices;
+    state.counters["frame_draw_arrays"] = static_cast<double>(frameCalls.drawArrays);
+    state.counters["frame_immediate_prims"] = static_cast<double>(frameCalls.begins);
+    state.counters["frame_texture_binds"] = static_cast<double>(frameCalls.textureBinds);
+    state.counters["tile_draw_arrays"] = static_cast<double>(tileCalls.drawArrays);
+    state.counters["tile_images_per_pass"] = static_cast<double>(tileImages);
+    state.counters["tile_vertices"] = static_cast<double>(tileCalls.drawnVertices);
     if (tileCalls.drawArrays != tileImages)
         ReportBenchFailure("level " + path + ": the tile passes made " + std::to_string(tileCalls.drawArrays) +
                            " glDrawArrays calls for " + std::to_string(tileImages) + " distinct tile images");

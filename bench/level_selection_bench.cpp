@@ -45,7 +45,7 @@ void BenchPageDown(benchmark::State& state)
         delete screen;
     }
     ReleaseAllKeys();
-    state.counters["previews_built"] = (double)moved;
+    state.counters["previews_built"] = static_cast<double>(moved);
     if (moved < 1)
         ReportBenchFailure("Page Down did not move along the level row");
     delete savegame;

@@ -185,11 +185,11 @@ void BenchSolution(benchmark::State& state, const Solution& solution)
         if (median > worst)
         {
             worst = median;
-            worstFrame = (int)f;
+            worstFrame = static_cast<int>(f);
         }
     }
     std::sort(medians.begin(), medians.end());
-    state.counters["frames"] = (double)perFrame.size();
+    state.counters["frames"] = static_cast<double>(perFrame.size());
     state.counters["mean_us"] = perFrame.empty() ? 0.0 : sum / perFrame.size();
     state.counters["p99_us"] = medians.empty() ? 0.0 : medians[std::min(medians.size() - 1, medians.size() * 99 / 100)];
     state.counters["worst_us"] = worst;

@@ -5,21 +5,26 @@
 #include "rendering/render_sys.h"
 #include "utils/paths.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-// Inputs between two rebuilds of the render system; the cache gains at most a few paths per input.
-static const int INPUTS_PER_WINDOW = 2000;
+namespace
+{
 
-static void RemoveFuzzFolder()
+// Inputs between two rebuilds of the render system; the cache gains at most a few paths per input.
+const int INPUTS_PER_WINDOW = 2000;
+
+void RemoveFuzzFolder()
 {
     std::error_code ec;
     std::filesystem::remove_all(FuzzFolder(), ec);
 }
+
+}  // namespace
 
 void EnterProgramFolder()
 {
@@ -50,7 +55,10 @@ std::string WriteInput(const std::string& name, const uint8_t* data, size_t size
     return path;
 }
 
-static bool StartRenderSys()
+namespace
+{
+
+bool StartRenderSys()
 {
     if (!RenderSys::Create())
         return false;
@@ -59,6 +67,8 @@ static bool StartRenderSys()
     Image::ResetBoundTexture();
     return RenderSys::Get()->SetVideoMode(320, 176, 1010, 578, false);
 }
+
+}  // namespace
 
 // SDL is never shut down: the window lives as long as the process, so the GL driver stays loaded
 // and what it keeps for itself stays reachable (the leak checker would otherwise find the driver's

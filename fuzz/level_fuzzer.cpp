@@ -6,8 +6,11 @@
 
 #include <memory>
 
+namespace
+{
+
 // The ids the level code looks for, on the two layers it uses; no pictures, so no window needed.
-static TileSet* MakeTileSet()
+TileSet* MakeTileSet()
 {
     static const struct { const char* id; int layer; TileCollision collision; } TILES[] = {
         { "empty", 0, COLLISION_EMPTY }, { "white_wall", 0, COLLISION_WALL }, { "floor", 0, COLLISION_FLOOR },
@@ -20,6 +23,8 @@ static TileSet* MakeTileSet()
         tileSet->AddTile(TileDef{ t.id, t.layer, nullptr, t.collision });
     return tileSet;
 }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,16 +4,41 @@
 #include "game/savegame.h"
 #include "utils/assert.h"
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
-static std::string ReadWhole(const std::string& path)
+namespace
+{
+
+std::string ReadWhole(const std::string& path)
 {
     std::ifstream in(path.c_str(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// Every refused input leaves a copy of itself beside slot1, and the game gives up on a copy name
+// after a hundred in one second, so a fuzzer's rate would soon make saves fail for that alone.
+void RemoveUnreadableCopies(const std::string& savePath)
+{
+    const std::string::size_type slash = savePath.rfind('/');
+    const std::string folder = savePath.substr(0, slash);
+    const std::string prefix = savePath.substr(slash + 1) + ".unreadable-";
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        if (std::string(entry->d_name).compare(0, prefix.size(), prefix) == 0)
+            unlink((folder + "/" + entry->d_name).c_str());
+    }
+    closedir(dir);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -41,5 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     if (ReadWhole(savePath) != first)
         __builtin_trap();
+    RemoveUnreadableCopies(savePath);
     return 0;
 }

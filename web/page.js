@@ -52,8 +52,7 @@
   // Keys without a character are stopped at once; keys with one (Space, letters) must reach the
   // browser's keypress, which gives the game its typed character; Emscripten's SDL stops that one.
   const STOPPED_KEYS = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'PageUp',
-    'PageDown', 'Home', 'End', 'Escape', 'Control', 'Alt', 'Backspace', 'F1', 'F3', 'F5',
-    'F6', 'F7', 'F10']);
+    'PageDown', 'Home', 'End', 'Escape', 'Control', 'Alt']);
   canvas.addEventListener('keydown', function (event) {
     // With Ctrl or Alt held a letter is a browser shortcut (Ctrl+R would reload the page).
     if (STOPPED_KEYS.has(event.key) || event.ctrlKey || event.altKey)

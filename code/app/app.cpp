@@ -99,8 +99,11 @@ void App::ShutDown()
 
 void App::QueueFirstScreen(AppState* state) { AppStateManager::Get()->SetNextState(state); }
 
+namespace
+{
+
 // The largest full-screen mode SDL offers; false when it names none.
-static bool LargestFullScreenMode(int& sizeX, int& sizeY)
+bool LargestFullScreenMode(int& sizeX, int& sizeY)
 {
     SDL_Rect** modes = SDL_ListModes(nullptr, SDL_OPENGL | SDL_FULLSCREEN);
     if (!modes || modes == reinterpret_cast<SDL_Rect**>(-1) || !modes[0])
@@ -110,6 +113,8 @@ static bool LargestFullScreenMode(int& sizeX, int& sizeY)
     sizeY = modes[0]->h;
     return true;
 }
+
+}  // namespace
 
 bool App::OpenWindow(bool fullscreen)
 {

@@ -47,12 +47,17 @@ PlayerOptions::~PlayerOptions()
     Controller::Destroy();
 }
 
+namespace
+{
+
 // Ctrl+Q reads the modifiers SDL keeps from the events so far, so Ctrl pressed just before Q in
 // the same frame counts (unlike Alt+F4, which the frame loop tests against last frame's keys).
-static bool IsQuitKey(const SDL_KeyboardEvent& key)
+bool IsQuitKey(const SDL_KeyboardEvent& key)
 {
     return key.keysym.sym == SDLK_q && (key.keysym.mod & KMOD_CTRL) != 0;
 }
+
+}  // namespace
 
 bool PlayerOptions::HandleEvent(const SDL_Event& event)
 {

@@ -21,7 +21,9 @@ public:
     // defaults, never written) and applies sound, calm flashes and the controller buttons. Needs
     // the audio system; makes the controller singleton and opens every controller SDL sees.
     static void Create(const std::string& settingsPath);
-    static PlayerOptions* Get();  // the singleton, null when not created
+    // The singleton, or null: only the game makes it (the tools run without the player's
+    // comforts), so every caller checks.
+    static PlayerOptions* Get();
     static void Destroy();        // also destroys the controller singleton
 
     // One polled event: a controller's events, focus loss (the current screen hears of it) and

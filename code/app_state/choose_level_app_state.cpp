@@ -14,15 +14,19 @@
 #include "rendering/font.h"
 #include "rendering/font_manager.h"
 #include "rendering/render_sys.h"
+#include "rendering/screen_text.h"
 #include "utils/assert.h"
 #include "utils/controller.h"
 #include "utils/keyboard.h"
 
-static const float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-static const float DARKEN_OPACITY = 0.6f;
-static const int COLOR_HUE_STEP = 11;  // degrees per drawn frame
-static const float COLOR_LIGHTNESS = 0.75f;
-static const float COLOR_SATURATION = 1.0f;
+namespace
+{
+
+const float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+const float DARKEN_OPACITY = 0.6f;
+const int COLOR_HUE_STEP = 11;  // degrees per drawn frame
+
+}  // namespace
 
 int ChooseLevelAppState::sColorCounter = 0;
 
@@ -207,9 +211,7 @@ bool ChooseLevelAppState::ShowsThiefBadge() const
 
 void ChooseLevelAppState::DrawCentred(const std::string& text, bool large, int y, const float* colour) const
 {
-    const Font* font = large ? FontManager::Get()->GetLargeFont() : FontManager::Get()->GetFont(FONT_STYLE_5X5);
-    const int x = (RenderSys::Get()->GetVirtualSizeX() - font->GetTextWidth(text)) / 2;
-    font->Draw(text, x, y, colour[0], colour[1], colour[2], 1.0f);
+    DrawCentredLine(ScreenFont(large), text, y, colour[0], colour[1], colour[2]);
 }
 
 void ChooseLevelAppState::Draw()
@@ -222,10 +224,9 @@ void ChooseLevelAppState::Draw()
         mPreviewGame->DrawPreview();
     render->FillScreen(0.0f, 0.0f, 0.0f, DARKEN_OPACITY);
 
-    sColorCounter++;
+    StepCycleCounter(sColorCounter);
     float cycling[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    HlsToRgb((float)((sColorCounter * COLOR_HUE_STEP) % 360), COLOR_LIGHTNESS, COLOR_SATURATION, cycling[0],
-             cycling[1], cycling[2]);
+    CycleColour(sColorCounter, COLOR_HUE_STEP, cycling[0], cycling[1], cycling[2]);
     const float* questColour = mFocusRow == ROW_QUEST ? cycling : WHITE;
     const float* levelColour = mFocusRow == ROW_LEVEL ? cycling : WHITE;
 

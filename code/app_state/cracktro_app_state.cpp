@@ -12,16 +12,10 @@
 #include "rendering/image_cache.h"
 #include "rendering/render_sys.h"
 #include "utils/assert.h"
+#include "utils/asset_paths.h"
 #include "utils/keyboard.h"
 
 namespace {
-
-const char* BACKGROUND_PATH = "data/gfx/cracktro/background.png";
-const char* RASTER_PATH = "data/gfx/cracktro/logo_raster.png";
-const char* FIRST_LOGO_PATH = "data/gfx/cracktro/logo.png";
-const char* FIRST_LOGO_WHITE_PATH = "data/gfx/cracktro/logo_white.png";
-const char* SECOND_LOGO_PATH = "data/gfx/cracktro/logo2.png";
-const char* SECOND_LOGO_WHITE_PATH = "data/gfx/cracktro/logo2_white.png";
 
 const float OUTLINE_LIGHTNESS = 0.6f;
 const float OUTLINE_SATURATION = 1.0f;
@@ -60,9 +54,9 @@ CracktroAppState::CracktroAppState()
 {
     RenderSys* renderSys = RenderSys::Get();
     mCanvas.reset(new Image(renderSys->GetVirtualSizeX(), renderSys->GetVirtualSizeY()));
-    mBackground = renderSys->GetImageCache()->GetImage(BACKGROUND_PATH);
+    mBackground = renderSys->GetImageCache()->GetImage(IMAGE_INTRO_BACKGROUND);
     SwitchLogo();
-    mLogoRaster = renderSys->GetImageCache()->GetImage(RASTER_PATH);
+    mLogoRaster = renderSys->GetImageCache()->GetImage(IMAGE_INTRO_RASTER);
     ASSERT(mLogoRaster);
     mScrolly.reset(new Scrolly(GetScrollerText()));
     // The state manager draws a new state before its first update.
@@ -118,14 +112,14 @@ void CracktroAppState::SwitchLogo()
     ImageCache* cache = RenderSys::Get()->GetImageCache();
     if (mUseFirstLogo)
     {
-        mLogo = cache->GetImage(FIRST_LOGO_PATH);
-        mLogoWhite = cache->GetImage(FIRST_LOGO_WHITE_PATH);
+        mLogo = cache->GetImage(IMAGE_INTRO_LOGO);
+        mLogoWhite = cache->GetImage(IMAGE_INTRO_LOGO_WHITE);
         mUseFirstLogo = false;
     }
     else
     {
-        mLogo = cache->GetImage(SECOND_LOGO_PATH);
-        mLogoWhite = cache->GetImage(SECOND_LOGO_WHITE_PATH);
+        mLogo = cache->GetImage(IMAGE_INTRO_LOGO2);
+        mLogoWhite = cache->GetImage(IMAGE_INTRO_LOGO2_WHITE);
         mUseFirstLogo = true;
     }
     ASSERT(mLogo);
@@ -150,9 +144,9 @@ void CracktroAppState::UpdateLogo()
     mRasterX = (virtualSizeX - rasterSizeX) / 2;
     mRasterY = mLogoY + logoSizeY / 2 - rasterSizeY / 2;
 
-    float angle = (float)(mRasterPhase * 2 * 3.1415927 / RASTER_PHASE_MAX);
-    float swing = (float)std::sin(angle);
-    mRasterY = (int)((logoSizeY / 2 + RASTER_SWING_EXTRA) * swing + mRasterY);
+    float angle = static_cast<float>(mRasterPhase * 2 * 3.1415927 / RASTER_PHASE_MAX);
+    float swing = static_cast<float>(std::sin(angle));
+    mRasterY = static_cast<int>((logoSizeY / 2 + RASTER_SWING_EXTRA) * swing + mRasterY);
 
     // A quarter and three quarters through the cycle the bar is at its lowest and highest point:
     // there it changes sides, so it seems to circle around the logo.
@@ -212,9 +206,9 @@ void CracktroAppState::DrawLogoOutline()
     {
         int hue = GetOutlineHue(mFrameCount, OUTLINE_STAMP_LEAD[stamp]);
         float r, g, b;
-        HlsToRgb((float)hue, OUTLINE_LIGHTNESS, OUTLINE_SATURATION, r, g, b);
+        HlsToRgb(static_cast<float>(hue), OUTLINE_LIGHTNESS, OUTLINE_SATURATION, r, g, b);
         mLogoTinted->Lock();
-        mLogoTinted->Colorize((unsigned char)(r * 255), (unsigned char)(g * 255), (unsigned char)(b * 255));
+        mLogoTinted->Colorize(static_cast<unsigned char>(r * 255), static_cast<unsigned char>(g * 255), static_cast<unsigned char>(b * 255));
         mLogoTinted->Unlock();
         int offset = OUTLINE_STAMP_OFFSET[stamp];
         CopyWholeImage(mLogoTinted.get(), mCanvas.get(), mLogoX + offset, mLogoY + offset);
@@ -229,14 +223,14 @@ void CracktroAppState::DrawReflection()
     const int sizeY = mCanvas->GetSizeY();
     const int rows = sizeY / REFLECTION_DIVISOR;
     const int top = sizeY - rows;
-    const float step = (float)top / (float)rows;
+    const float step = static_cast<float>(top) / static_cast<float>(rows);
 
     for (int i = 0; i < rows; i++)
     {
-        float ripple = (float)std::sin((float)((6 * i + mFrameCount) / 10.0));
-        float sway = (float)std::sin((float)(mFrameCount / 20.0));
-        int shift = (int)(4.0 * ripple + 3.0 * sway);
-        int sourceRow = (int)((float)(top - 1) - (float)i * step);
+        float ripple = static_cast<float>(std::sin(static_cast<float>((6 * i + mFrameCount) / 10.0)));
+        float sway = static_cast<float>(std::sin(static_cast<float>(mFrameCount / 20.0)));
+        int shift = static_cast<int>(4.0 * ripple + 3.0 * sway);
+        int sourceRow = static_cast<int>(static_cast<float>(top - 1) - static_cast<float>(i) * step);
         int destRow = top + i;
         for (int x = 0; x < sizeX; x++)
         {

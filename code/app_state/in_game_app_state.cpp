@@ -11,7 +11,9 @@
 #include "rendering/font.h"
 #include "rendering/font_manager.h"
 #include "rendering/render_sys.h"
+#include "rendering/screen_text.h"
 #include "utils/assert.h"
+#include "utils/asset_paths.h"
 #include "utils/keyboard.h"
 #include "utils/typed_word_buffer.h"
 
@@ -23,8 +25,7 @@ InGameAppState::InGameAppState(Savegame* savegame, Game* game, const std::string
     ASSERT(savegame);
     ASSERT(game);
     // Every level starts with this sound.
-    if (AudioSys::Get())
-        AudioSys::Get()->PlaySound("data/sfx/restart.wav");
+    AudioSys::Get()->PlaySound(SOUND_RESTART);
 }
 
 InGameAppState::~InGameAppState()
@@ -35,7 +36,7 @@ InGameAppState::~InGameAppState()
 void InGameAppState::Update()
 {
     Keyboard* keyboard = Keyboard::Get();
-    if (keyboard && keyboard->IsKeyPressed(SDLK_ESCAPE))
+    if (keyboard->IsKeyPressed(SDLK_ESCAPE))
     {
         LeaveToLevelSelection();
         return;
@@ -65,14 +66,13 @@ void InGameAppState::Update()
 bool InGameAppState::IsPauseKeyPressed()
 {
     Keyboard* keyboard = Keyboard::Get();
-    return keyboard && (keyboard->IsKeyPressed(SDLK_RETURN) || keyboard->IsKeyPressed(SDLK_PAUSE));
+    return keyboard->IsKeyPressed(SDLK_RETURN) || keyboard->IsKeyPressed(SDLK_PAUSE);
 }
 
 void InGameAppState::SetPaused(bool paused)
 {
     mPaused = paused;
-    if (TypedWordBuffer::Get())
-        TypedWordBuffer::Get()->SetCollecting(!paused);
+    TypedWordBuffer::Get()->SetCollecting(!paused);
 }
 
 void InGameAppState::OnFocusLost() { SetPaused(true); }
@@ -135,9 +135,9 @@ float InGameAppState::GetBannerOpacity() const
 {
     switch (mBannerPhase)
     {
-    case BANNER_FADE_IN: return mBannerTimer / (float)BANNER_FADE_FRAMES;
+    case BANNER_FADE_IN: return mBannerTimer / static_cast<float>(BANNER_FADE_FRAMES);
     case BANNER_HOLD: return 1.0f;
-    case BANNER_FADE_OUT: return 1.0f - mBannerTimer / (float)BANNER_FADE_FRAMES;
+    case BANNER_FADE_OUT: return 1.0f - mBannerTimer / static_cast<float>(BANNER_FADE_FRAMES);
     case BANNER_DONE: return 0.0f;
     }
     ASSERT(false);
@@ -165,12 +165,10 @@ void InGameAppState::DrawPauseScreen()
     const int middleLine = render->GetVirtualSizeY() / (lineHeight > 0 ? lineHeight : 1) / 2;
     const std::string title = "paused";
     const std::string help = "return: go on   escape: level selection";
-    large->Draw(title, (render->GetVirtualSizeX() - large->GetTextWidth(title)) / 2,
-                (middleLine - 1) * lineHeight, 1.0f, 1.0f, 1.0f, 1.0f);
+    DrawCentredLine(large, title, (middleLine - 1) * lineHeight, 1.0f, 1.0f, 1.0f);
     // Centred within the large font's line, as the level complete screen does it.
-    small->Draw(help, (render->GetVirtualSizeX() - small->GetTextWidth(help)) / 2,
-                (middleLine + 1) * lineHeight + lineHeight / 2 - small->GetHeight() / 2,
-                1.0f, 1.0f, 1.0f, 1.0f);
+    DrawCentredLine(small, help, (middleLine + 1) * lineHeight + lineHeight / 2 - small->GetHeight() / 2, 1.0f,
+                    1.0f, 1.0f);
 }
 
 void InGameAppState::DrawBanner()
@@ -179,7 +177,7 @@ void InGameAppState::DrawBanner()
         return;
     const float opacity = GetBannerOpacity();
     const Font* font = FontManager::Get()->GetLargeFont();
-    const int x = (RenderSys::Get()->GetVirtualSizeX() - font->GetTextWidth(mLevelTitle)) / 2;
+    const int x = CentredX(font, mLevelTitle);
     const int y = 9 * font->GetHeight();
 
     // A one-pixel black outline keeps the title readable over any tiles while it is solid.

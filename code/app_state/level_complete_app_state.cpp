@@ -14,14 +14,18 @@
 #include "rendering/font.h"
 #include "rendering/font_manager.h"
 #include "rendering/render_sys.h"
+#include "rendering/screen_text.h"
 #include "utils/assert.h"
 #include "utils/keyboard.h"
 
-static const float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-static const float DARKEN_OPACITY = 0.6f;
-static const int COLOR_HUE_STEP = 11;  // degrees per drawn frame
-static const float COLOR_LIGHTNESS = 0.75f;
-static const float COLOR_SATURATION = 1.0f;
+namespace
+{
+
+const float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+const float DARKEN_OPACITY = 0.6f;
+const int COLOR_HUE_STEP = 11;  // degrees per drawn frame
+
+}  // namespace
 
 int LevelCompleteAppState::sColorCounter = 0;
 
@@ -97,9 +101,7 @@ void LevelCompleteAppState::Update()
 
 void LevelCompleteAppState::DrawCentred(const std::string& text, bool large, int y, const float* colour) const
 {
-    const Font* font = large ? FontManager::Get()->GetLargeFont() : FontManager::Get()->GetFont(FONT_STYLE_5X5);
-    const int x = (RenderSys::Get()->GetVirtualSizeX() - font->GetTextWidth(text)) / 2;
-    font->Draw(text, x, y, colour[0], colour[1], colour[2], 1.0f);
+    DrawCentredLine(ScreenFont(large), text, y, colour[0], colour[1], colour[2]);
 }
 
 void LevelCompleteAppState::Draw()
@@ -115,10 +117,9 @@ void LevelCompleteAppState::Draw()
     mGame->Draw();
     render->FillScreen(0.0f, 0.0f, 0.0f, DARKEN_OPACITY);
 
-    sColorCounter++;
+    StepCycleCounter(sColorCounter);
     float cycling[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    HlsToRgb((float)((sColorCounter * COLOR_HUE_STEP) % 360), COLOR_LIGHTNESS, COLOR_SATURATION, cycling[0],
-             cycling[1], cycling[2]);
+    CycleColour(sColorCounter, COLOR_HUE_STEP, cycling[0], cycling[1], cycling[2]);
 
     DrawCentred("level complete", true, (middle - 1) * lineHeight, cycling);
     DrawCentred(mResult > RESULT_COMPLETE ? "thou art truly tavrin" : "try collecting all treasures", true,

@@ -6,11 +6,16 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-static const char* const WINDOW_CAPTION = "Zeru game is Tavrin";
-static const int SOUND_RATE = 44100;
-static const int SOUND_OUTPUT_CHANNELS = 2;
-static const int SOUND_CHUNK_FRAMES = 2048;
-static const int MIXING_CHANNELS = 32;
+namespace
+{
+
+const char* const WINDOW_CAPTION = "Zeru game is Tavrin";
+const int SOUND_RATE = 44100;
+const int SOUND_OUTPUT_CHANNELS = 2;
+const int SOUND_CHUNK_FRAMES = 2048;
+const int MIXING_CHANNELS = 32;
+
+}  // namespace
 
 AudioSys* AudioSys::sInstance = nullptr;
 SoundListener AudioSys::sSoundListener = nullptr;

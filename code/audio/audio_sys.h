@@ -18,7 +18,9 @@ public:
     // (or the system existed already). When it cannot open, a silent system is left in place:
     // it accepts every call and plays nothing, so Get is never null after Create.
     static bool Create();
-    static AudioSys* Get();   // the singleton, null before Create and after Destroy
+    // The singleton. It lives from App::StartUp to App::ShutDown, around every screen, so the
+    // code the screens run reaches it unchecked (null only before and after).
+    static AudioSys* Get();
     static void Destroy();    // frees the cached sounds and closes the mixer
 
     // Plays the sound once on the first free channel at the sound volume; a sound that cannot be

@@ -25,14 +25,14 @@ std::vector<ScrollyGlyph> Scrolly::GetVisibleGlyphs() const
 
     const int first = mScroll / SCROLLY_PITCH;
     const int last = first + RenderSys::Get()->GetVirtualSizeX() / SCROLLY_PITCH;
-    const int length = (int)mText.size();
+    const int length = static_cast<int>(mText.size());
     int x = -(mScroll % SCROLLY_PITCH);
     for (int i = first; i <= last; i++)
     {
         // The wave runs along the text (i / 10) and through time (phase / 15).
-        float angle = (float)(i / 10.0 + mWavePhase / 15.0);
-        float wave = (float)std::sin(angle);
-        int y = (int)(WAVE_AMPLITUDE * wave) + WAVE_BASE_Y;
+        float angle = static_cast<float>(i / 10.0 + mWavePhase / 15.0);
+        float wave = static_cast<float>(std::sin(angle));
+        int y = static_cast<int>(WAVE_AMPLITUDE * wave) + WAVE_BASE_Y;
         glyphs.push_back(ScrollyGlyph{mText[i % length], x, y});
         x += SCROLLY_PITCH;
     }

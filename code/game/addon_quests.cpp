@@ -17,12 +17,20 @@
 
 namespace fs = std::filesystem;
 
-static const char* const QUEST_FILE_NAME = "quest.xml";
+namespace
+{
+
+const char* const QUEST_FILE_NAME = "quest.xml";
+
+}  // namespace
 
 std::string GetAddonQuestsFolder() { return GetSaveFolder() + "/quests"; }
 
+namespace
+{
+
 // The names of the folders in folder (links to folders count), in byte-wise order.
-static std::vector<std::string> FolderNames(const std::string& folder)
+std::vector<std::string> FolderNames(const std::string& folder)
 {
     std::vector<std::string> names;
     std::error_code error;
@@ -37,7 +45,7 @@ static std::vector<std::string> FolderNames(const std::string& folder)
 }
 
 // Why the file at path, which exists, does not load as a quest: what its maker needs to mend.
-static std::string WhyNotAQuest(const std::string& path)
+std::string WhyNotAQuest(const std::string& path)
 {
     struct stat info;
     if (stat(path.c_str(), &info) == 0 && info.st_size > MAX_XML_FILE_BYTES)
@@ -55,10 +63,12 @@ static std::string WhyNotAQuest(const std::string& path)
            std::to_string(MAX_QUEST_LEVELS) + ")";
 }
 
-static void Report(std::FILE* err, const std::string& path, const std::string& reason)
+void Report(std::FILE* err, const std::string& path, const std::string& reason)
 {
     std::fprintf(err, "QuestList: %s: %s; the add-on quest is left out\n", path.c_str(), reason.c_str());
 }
+
+}  // namespace
 
 std::vector<std::string> FindAddonQuestFiles(const std::string& folder, const std::vector<std::string>& takenIds,
                                              std::FILE* err)

@@ -5,6 +5,7 @@
 
 #include "game/game.h"
 #include "game/player.h"
+#include "utils/asset_paths.h"
 #include "utils/math.h"
 
 namespace
@@ -13,7 +14,7 @@ const int DRIFT_FRAMES = 3;  // a drifting bullet moves one pixel this often
 }
 
 Bullet::Bullet(Game* game)
-    : Sprite(game, "data/gfx/sprites/bullet/", 8, 8, 0, 0, true),
+    : Sprite(game, SPRITES_BULLET, 8, 8, 0, 0, true),
       mDX(0),
       mDY(0),
       mLockedOn(false)

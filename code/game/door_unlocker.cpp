@@ -3,9 +3,10 @@
 
 #include "game/game.h"
 #include "rendering/animation.h"
+#include "utils/asset_paths.h"
 
 DoorUnlocker::DoorUnlocker(Game* game, int column, int row)
-    : Sprite(game, "data/gfx/sprites/door_unlocker/", 8, 8,
+    : Sprite(game, SPRITES_DOOR_UNLOCKER, 8, 8,
              column * TILE_SIZE + TILE_SIZE / 2, row * TILE_SIZE + TILE_SIZE - 1, true),
       mColumn(column),
       mRow(row)

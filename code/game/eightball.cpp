@@ -1,10 +1,11 @@
 // eightball.cpp -- diagonal bouncing at two pixels out of every three frames
 #include "game/eightball.h"
 
+#include "utils/asset_paths.h"
 #include "utils/math.h"
 
 Eightball::Eightball(Game* game, int x, int y)
-    : Sprite(game, "data/gfx/sprites/eightball/", 8, 8, x, y, true)
+    : Sprite(game, SPRITES_EIGHTBALL, 8, 8, x, y, true)
 {
     SetAnimation("default.anim", true);
     mDX = RandomInt(0, 99) < 50 ? 1 : -1;

@@ -3,9 +3,10 @@
 
 #include "game/game.h"
 #include "rendering/render_sys.h"
+#include "utils/asset_paths.h"
 
 Fireball::Fireball(Game* game, int x, int y, bool facingRight)
-    : Sprite(game, "data/gfx/sprites/fireball/", 8, 8, x, y, facingRight)
+    : Sprite(game, SPRITES_FIREBALL, 8, 8, x, y, facingRight)
 {
     SetAnimation("default.anim", true);
 }

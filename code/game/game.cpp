@@ -16,13 +16,12 @@
 #include "game/tile_passes.h"
 #include "game/tile_set.h"
 #include "utils/assert.h"
+#include "utils/asset_paths.h"
 #include "utils/keyboard.h"
 #include "utils/typed_word_buffer.h"
 
 bool Game::sUnlockSoundPlayed = false;
 bool Game::sCalmFlashes = false;
-
-static const char* const TILESET_PATH = "data/tileset.xml";
 
 const char* LevelResultName(LevelResult result)
 {
@@ -71,8 +70,7 @@ bool Game::Restart()
     mPerfect = true;
     mLevelHasKey = false;
     mKeyTaken = false;
-    if (TypedWordBuffer::Get())
-        TypedWordBuffer::Get()->Clear();
+    TypedWordBuffer::Get()->Clear();
 
     mTilePasses.reset();
     mTileMap.reset();
@@ -214,7 +212,7 @@ void Game::SortObjectsByKind()
 
 GameObject* Game::GetObject(int index) const
 {
-    if (!ASSERT(index >= 0 && index < (int)mObjects.size()))
+    if (!ASSERT(index >= 0 && index < static_cast<int>(mObjects.size())))
         return nullptr;
     return mObjects[index];
 }
@@ -271,9 +269,9 @@ int Game::CountTreasuresLeft() const
 void Game::Update()
 {
     sUnlockSoundPlayed = false;
-    if (Keyboard::Get() && Keyboard::Get()->IsKeyPressed(SDLK_r))
+    if (Keyboard::Get()->IsKeyPressed(SDLK_r))
     {
-        PlaySound("data/sfx/restart.wav");
+        PlaySound(SOUND_RESTART);
         Restart();
     }
     UpdateObjects();
@@ -315,7 +313,7 @@ void Game::HurtPlayerOnContact()
 
 void Game::CheckTypedWords()
 {
-    if (!TypedWordBuffer::Get() || !TypedWordBuffer::Get()->ConsumeWord("mercy"))
+    if (!TypedWordBuffer::Get()->ConsumeWord("mercy"))
         return;
     for (GameObject* object : mObjects)
         if (dynamic_cast<Bullet*>(object))
@@ -327,12 +325,11 @@ void Game::TickStopTimer()
     if (mStopTimer <= 0)
         return;
     if (mStopTimer % 60 == 0)
-        PlaySound("data/sfx/stoptick.wav");
+        PlaySound(SOUND_STOP_TICK);
     mStopTimer--;
 }
 
 void Game::PlaySound(const char* path)
 {
-    if (AudioSys::Get())
-        AudioSys::Get()->PlaySound(path);
+    AudioSys::Get()->PlaySound(path);
 }

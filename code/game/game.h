@@ -94,7 +94,7 @@ public:
 
     // ---- inside the level ----
 
-    int GetObjectCount() const { return (int)mObjects.size(); }
+    int GetObjectCount() const { return static_cast<int>(mObjects.size()); }
     GameObject* GetObject(int index) const;  // null (and reported) outside the list
     // Queues a new object; it joins the list after the current update pass. Takes ownership.
     void AddObject(GameObject* object);

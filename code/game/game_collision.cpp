@@ -10,22 +10,27 @@ int Game::CellOf(int pixel)
     return (pixel >= 0) ? pixel / TILE_SIZE : -((-pixel + TILE_SIZE - 1) / TILE_SIZE);
 }
 
-static CollisionRect CellBox(int col, int row)
+namespace
+{
+
+CollisionRect CellBox(int col, int row)
 {
     CollisionRect box = {col * TILE_SIZE, row * TILE_SIZE, TILE_SIZE, TILE_SIZE,
                          false, false, false, nullptr};
     return box;
 }
 
-static bool RowsOverlap(const CollisionRect& a, const CollisionRect& b)
+bool RowsOverlap(const CollisionRect& a, const CollisionRect& b)
 {
     return a.y + a.height - 1 >= b.y && b.y + b.height - 1 >= a.y;
 }
 
-static bool ColumnsOverlap(const CollisionRect& a, const CollisionRect& b)
+bool ColumnsOverlap(const CollisionRect& a, const CollisionRect& b)
 {
     return a.x + a.width - 1 >= b.x && b.x + b.width - 1 >= a.x;
 }
+
+}  // namespace
 
 bool Overlaps(const CollisionRect& a, const CollisionRect& b)
 {

@@ -8,8 +8,14 @@
 #include "game/player.h"
 #include "game/tile_change_effect.h"
 #include "game/tile_map.h"
+#include "utils/asset_paths.h"
 
-static const char* const SWITCH_COLOURS[] = {"green", "cyan", "orange"};
+namespace
+{
+
+const char* const SWITCH_COLOURS[] = {"green", "cyan", "orange"};
+
+}  // namespace
 
 void Game::HandleTileContacts()
 {
@@ -53,7 +59,7 @@ bool Game::HandleTileContact(int col, int row, const CollisionRect& box)
         mPlayer->Hurt();
         break;
     case COLLISION_KEY:
-        PlaySound("data/sfx/key.wav");
+        PlaySound(SOUND_KEY);
         mPlayer->GiveKey();
         mTileMap->SetTile(LAYER_TILES, col, row, "empty");
         mKeyTaken = true;
@@ -62,27 +68,27 @@ bool Game::HandleTileContact(int col, int row, const CollisionRect& box)
         OpenKeyDoor(col, row);
         break;
     case COLLISION_DOUBLE_JUMP:
-        PlaySound("data/sfx/double_jump.wav");
+        PlaySound(SOUND_DOUBLE_JUMP);
         mPlayer->GiveDoubleJump();
         mTileMap->SetTile(LAYER_TILES, col, row, "empty");
         break;
     case COLLISION_CAPE:
-        PlaySound("data/sfx/double_jump.wav");
+        PlaySound(SOUND_DOUBLE_JUMP);
         mPlayer->GiveCape();
         mTileMap->SetTile(LAYER_TILES, col, row, "empty");
         break;
     case COLLISION_SPEED_BOOTS:
-        PlaySound("data/sfx/double_jump.wav");
+        PlaySound(SOUND_DOUBLE_JUMP);
         mPlayer->GiveSpeedBoots();
         mTileMap->SetTile(LAYER_TILES, col, row, "empty");
         break;
     case COLLISION_TREASURE:
-        PlaySound("data/sfx/treasure.wav");
+        PlaySound(SOUND_TREASURE);
         mTileMap->SetTile(LAYER_TILES, col, row, "empty");
         break;
     case COLLISION_EXIT:
         // The player leaves at once, so the finished level is drawn without it.
-        PlaySound("data/sfx/exit.wav");
+        PlaySound(SOUND_EXIT);
         RemoveObject(mPlayer);
         RunRemovalStep();
         mState = LEVEL_COMPLETE;
@@ -110,7 +116,7 @@ void Game::HandleMarkerContact(int col, int row, TileCollision collision)
     {
         mSpellCharges++;
         mTileMap->SetTile(LAYER_TILES, col, row, "empty");
-        PlaySound("data/sfx/mana.wav");
+        PlaySound(SOUND_MANA);
     }
 }
 
@@ -123,7 +129,7 @@ bool Game::OpenKeyDoor(int col, int row)
     mObjectsToAdd.push_back(new DoorUnlocker(this, col, row));
     if (!sUnlockSoundPlayed)
     {
-        PlaySound("data/sfx/unlock.wav");
+        PlaySound(SOUND_UNLOCK);
         sUnlockSoundPlayed = true;
     }
     return true;
@@ -160,7 +166,7 @@ void Game::CastSpell(Sprite* caster, bool facingRight)
     {
         const int x = caster->GetX() + (facingRight ? TILE_SIZE : -TILE_SIZE);
         mObjectsToAdd.push_back(new Fireball(this, x, caster->GetY(), facingRight));
-        PlaySound("data/sfx/dead.wav");
+        PlaySound(SOUND_DEAD);
     }
     else if (mSpell == SPELL_STOP)
         mStopTimer += STOP_SPELL_FRAMES;

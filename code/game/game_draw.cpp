@@ -11,7 +11,15 @@
 #include "rendering/font.h"
 #include "rendering/font_manager.h"
 #include "rendering/render_sys.h"
+#include "rendering/screen_text.h"
 #include "utils/assert.h"
+
+namespace
+{
+
+const int DEATH_HUE_STEP = 35;  // degrees of hue per colour step of the tombstone lines
+
+}  // namespace
 
 void Game::Draw()
 {
@@ -59,7 +67,7 @@ void Game::BeginLevelTransform()
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glTranslatef((float)offsetX, (float)offsetY, 0.0f);
+    glTranslatef(static_cast<float>(offsetX), static_cast<float>(offsetY), 0.0f);
     ASSERT(glGetError() == GL_NO_ERROR);
 }
 
@@ -124,7 +132,7 @@ void Game::DrawDeathScreen()
     float r, g, b;
     // Calm flashes hold each colour for several frames.
     const int colourStep = sCalmFlashes ? mFrameCount / CALM_CYCLE_FRAMES : mFrameCount;
-    HlsToRgb(static_cast<float>((colourStep * 35) % 360), 0.75f, 1.0f, r, g, b);
+    CycleColour(colourStep, DEATH_HUE_STEP, r, g, b);
 
     const Font* font = FontManager::Get()->GetLargeFont();
     const int lineHeight = font->GetHeight();
@@ -145,10 +153,9 @@ void Game::DrawDeathScreen()
     };
     for (const Line& line : lines)
     {
-        const int x = (render->GetVirtualSizeX() - font->GetTextWidth(line.text)) / 2;
         if (line.cycling)
-            font->Draw(line.text, x, lineHeight * line.line, r, g, b, 1.0f);
+            DrawCentredLine(font, line.text, lineHeight * line.line, r, g, b);
         else
-            font->Draw(line.text, x, lineHeight * line.line, 1.0f, 1.0f, 1.0f, 1.0f);
+            DrawCentredLine(font, line.text, lineHeight * line.line, 1.0f, 1.0f, 1.0f);
     }
 }

@@ -6,10 +6,11 @@
 #include "game/game.h"
 #include "game/player.h"
 #include "utils/assert.h"
+#include "utils/asset_paths.h"
 #include "utils/math.h"
 
 Knight::Knight(Game* game, int x, int y)
-    : Sprite(game, "data/gfx/sprites/knight/", 8, 8, x, y, true),
+    : Sprite(game, SPRITES_KNIGHT, 8, 8, x, y, true),
       mState(KNIGHT_WALK),
       mWalkDir(1),
       mClimbDir(2)

@@ -2,31 +2,18 @@
 #include "game/lightning_block.h"
 
 #include "game/game.h"
+#include "utils/asset_paths.h"
 
 LightningBlock::LightningBlock(Game* game, int x, int y)
-    : Sprite(game, "data/gfx/sprites/lightning_block/", 8, 8, x, y, true),
-      mFalling(true),
-      mSliding(false),
-      mSlideDir(0)
+    : FallingBlock(game, SPRITES_LIGHTNING_BLOCK, x, y), mSliding(false), mSlideDir(0)
 {
-    SetAnimation("default.anim", true);
 }
 
 void LightningBlock::Update()
 {
-    Sprite::Update();
+    FallingBlock::Update();
 
     CollisionRect box;
-    if (mGame->CanMoveDown(GetCollisionRect(box), false))
-    {
-        mY += 1;
-        mFalling = true;
-    }
-    else
-    {
-        mFalling = false;
-    }
-
     // A falling block pauses its slide and picks it up again when it lands.
     for (int i = 0; i < SLIDE_STEPS; ++i)
     {
@@ -43,14 +30,6 @@ void LightningBlock::Update()
         if (mSliding)
             mGame->KillHarmful(GetCollisionRect(box));
     }
-}
-
-CollisionRect& LightningBlock::GetCollisionRect(CollisionRect& rect) const
-{
-    Sprite::GetCollisionRect(rect);
-    rect.ignore = this;
-    rect.canPush = true;
-    return rect;
 }
 
 bool LightningBlock::Push(int direction)

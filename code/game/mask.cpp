@@ -4,6 +4,7 @@
 #include "game/game.h"
 #include "game/player.h"
 #include "utils/assert.h"
+#include "utils/asset_paths.h"
 
 namespace
 {
@@ -11,7 +12,7 @@ const int CHASE_STEP_FRAMES = 4;
 }
 
 Mask::Mask(Game* game, int x, int y)
-    : Sprite(game, "data/gfx/sprites/mask/", 8, 8, x, y, true),
+    : Sprite(game, SPRITES_MASK, 8, 8, x, y, true),
       mState(MASK_STOP)
 {
     SetAnimation("stop.anim", true);

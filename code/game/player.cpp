@@ -11,6 +11,7 @@
 #include "rendering/image_cache.h"
 #include "rendering/render_sys.h"
 #include "utils/assert.h"
+#include "utils/asset_paths.h"
 #include "utils/keyboard.h"
 #include "utils/typed_word_buffer.h"
 
@@ -18,12 +19,10 @@ bool gAirControl = true;
 
 namespace
 {
-const char* const NORMAL_FOLDER = "data/gfx/sprites/tavrin/";
-const char* const DEMON_FOLDER = "data/gfx/sprites/demon/";
-// Strings, not literals: the image cache is asked every frame, and a literal would build (and
+// Strings made once: the image cache is asked every frame, and a literal would build (and
 // allocate) a new string for each question.
-const std::string HEART_ON_IMAGE = "data/gfx/sprites/status/heart_on.png";
-const std::string HEART_OFF_IMAGE = "data/gfx/sprites/status/heart_off.png";
+const std::string HEART_ON_IMAGE = IMAGE_HEART_ON;
+const std::string HEART_OFF_IMAGE = IMAGE_HEART_OFF;
 
 const float JUMP_VELOCITY = -1.66f;
 const float GRAVITY = 0.1f;
@@ -37,7 +36,7 @@ bool Typed(const char* word) { return TypedWordBuffer::Get()->ConsumeWord(word);
 }
 
 Player::Player(Game* game, int x, int y)
-    : Sprite(game, NORMAL_FOLDER, 6, 8, x, y, true),
+    : Sprite(game, SPRITES_PLAYER, 6, 8, x, y, true),
       mState(STATE_STAND),
       mExactY(0.0f),
       mVelocityY(0.0f),
@@ -126,11 +125,11 @@ void Player::Hurt()
 
     if (mHearts > 0)
     {
-        Play("data/sfx/hurt.wav");
+        Play(SOUND_HURT);
     }
     else
     {
-        Play("data/sfx/dead.wav");
+        Play(SOUND_DEAD);
         mGame->OnPlayerDied(this);
         mGame->RemoveObject(this);
     }
@@ -175,7 +174,7 @@ void Player::StartJump(int dir)
     if (mJumpsUsed >= mMaxJumps)
         return;
 
-    Play("data/sfx/jump.wav");
+    Play(SOUND_JUMP);
     mJumpsUsed += 1;
     mFallTicks = 0;
     mJumpTicks = 0;
@@ -262,7 +261,7 @@ bool Player::TryClimb()
 
 void Player::Land()
 {
-    Play("data/sfx/land.wav");
+    Play(SOUND_LAND);
     mJumpsUsed = 0;
     mFallTicks = 0;
     StartStand();
@@ -273,12 +272,12 @@ void Player::CheckTypedWords()
 {
     if (Typed("yop"))
     {
-        mFolder = NORMAL_FOLDER;
+        mFolder = SPRITES_PLAYER;
         StartStand();
     }
     if (Typed("666"))
     {
-        mFolder = DEMON_FOLDER;
+        mFolder = SPRITES_DEMON;
         StartStand();
     }
     if (Typed("bonk"))

@@ -2,37 +2,9 @@
 #include "game/push_block.h"
 
 #include "game/game.h"
+#include "utils/asset_paths.h"
 
-PushBlock::PushBlock(Game* game, int x, int y)
-    : Sprite(game, "data/gfx/sprites/push_block/", 8, 8, x, y, true),
-      mFalling(true)
-{
-    SetAnimation("default.anim", true);
-}
-
-void PushBlock::Update()
-{
-    Sprite::Update();
-
-    CollisionRect box;
-    if (mGame->CanMoveDown(GetCollisionRect(box), false))
-    {
-        mY += 1;
-        mFalling = true;
-    }
-    else
-    {
-        mFalling = false;
-    }
-}
-
-CollisionRect& PushBlock::GetCollisionRect(CollisionRect& rect) const
-{
-    Sprite::GetCollisionRect(rect);
-    rect.ignore = this;
-    rect.canPush = true;
-    return rect;
-}
+PushBlock::PushBlock(Game* game, int x, int y) : FallingBlock(game, SPRITES_PUSH_BLOCK, x, y) {}
 
 bool PushBlock::Push(int direction)
 {

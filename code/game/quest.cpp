@@ -13,7 +13,7 @@ QuestLevel::QuestLevel(const std::string& fileName, const std::string& title)
 
 Quest::Quest(const std::string& id, const std::string& title) : mId(id), mTitle(title) {}
 
-int Quest::GetLevelCount() const { return (int)mLevels.size(); }
+int Quest::GetLevelCount() const { return static_cast<int>(mLevels.size()); }
 
 const QuestLevel* Quest::GetLevel(int index) const
 {
@@ -24,9 +24,12 @@ const QuestLevel* Quest::GetLevel(int index) const
 
 void Quest::AddLevel(QuestLevel* level) { mLevels.emplace_back(level); }
 
+namespace
+{
+
 // Appends the "level" children of element; false at the first child that is not a valid entry,
 // or when there are more than any quest could hold.
-static bool ReadLevels(Quest* quest, const TiXmlElement* element, const std::string& folder)
+bool ReadLevels(Quest* quest, const TiXmlElement* element, const std::string& folder)
 {
     for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
         if (child->ValueStr() != "level" || quest->GetLevelCount() >= MAX_QUEST_LEVELS)
@@ -39,6 +42,8 @@ static bool ReadLevels(Quest* quest, const TiXmlElement* element, const std::str
     }
     return true;
 }
+
+}  // namespace
 
 Quest* LoadQuest(const std::string& path)
 {

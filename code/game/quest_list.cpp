@@ -4,11 +4,16 @@
 #include "game/addon_quests.h"
 #include "game/quest.h"
 
+namespace
+{
+
 // In the order the quest row shows them; the first is the one the intro opens.
-static const char* const QUEST_FILES[] = {
+const char* const QUEST_FILES[] = {
     "data/levels/test/quest.xml",
     "data/levels/deep/quest.xml",
 };
+
+}  // namespace
 
 QuestList::QuestList()
 {
@@ -36,7 +41,7 @@ void QuestList::AddAddonQuests()
 
 QuestList::~QuestList() {}
 
-int QuestList::GetQuestCount() const { return (int)mQuests.size(); }
+int QuestList::GetQuestCount() const { return static_cast<int>(mQuests.size()); }
 
 const Quest* QuestList::GetQuest(int index) const
 {

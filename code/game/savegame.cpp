@@ -67,9 +67,13 @@ LevelProgress* QuestProgress::GetLevelProgress(int levelNum)
 {
     if (levelNum < 0 || levelNum >= mCompletedLevelsCount)
         return nullptr;
-    while ((int)mLevelProgressList.size() <= levelNum)
+    while (static_cast<int>(mLevelProgressList.size()) <= levelNum)
         mLevelProgressList.emplace_back(new LevelProgress());
+    // The check's text is the one reported, cast and all.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
     ASSERT(levelNum >= 0 && levelNum < (int)mLevelProgressList.size());
+#pragma GCC diagnostic pop
     return mLevelProgressList[levelNum].get();
 }
 
@@ -87,7 +91,7 @@ bool QuestProgress::LoadFromXml(const TiXmlElement* element)
     mQuestId = *questId;
     mCompletedLevelsCount = count;
     for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
-        if ((int)mLevelProgressList.size() >= MAX_COMPLETED_LEVELS)
+        if (static_cast<int>(mLevelProgressList.size()) >= MAX_COMPLETED_LEVELS)
             return false;
         LevelProgress* levelProgress = LevelProgress::Create(child);
         if (!levelProgress)
@@ -99,18 +103,28 @@ bool QuestProgress::LoadFromXml(const TiXmlElement* element)
 
 // ---- Savegame -----------------------------------------------------------------
 
-static const char* const SAVE_FILE_NAME = "/slot1";
+namespace
+{
+
+const char* const SAVE_FILE_NAME = "/slot1";
 // Beside the save file, so the final rename stays within one file system.
-static const char* const TEMPORARY_SUFFIX = ".tmp";
+const char* const TEMPORARY_SUFFIX = ".tmp";
+
+}  // namespace
 
 Savegame::Savegame(const std::string& path) : mPath(path) {}
 
+namespace
+{
+
 // A regular file (through links) is there, whatever the reader thought of it.
-static bool IsRegularFile(const std::string& path)
+bool IsRegularFile(const std::string& path)
 {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
+
+}  // namespace
 
 Savegame* Savegame::LoadOrCreate()
 {
@@ -156,8 +170,11 @@ QuestProgress* Savegame::GetQuestProgress(const std::string& questId)
     return questProgress.get();
 }
 
+namespace
+{
+
 // The id as an attribute value that reads back as the same text.
-static std::string EscapeXml(const std::string& text)
+std::string EscapeXml(const std::string& text)
 {
     std::string escaped;
     for (char c : text) {
@@ -172,6 +189,8 @@ static std::string EscapeXml(const std::string& text)
     }
     return escaped;
 }
+
+}  // namespace
 
 std::string Savegame::WriteText()
 {
@@ -192,8 +211,11 @@ std::string Savegame::WriteText()
     return text;
 }
 
+namespace
+{
+
 // Writes all of text to fd, retrying short writes; false on any error.
-static bool WriteAll(int fd, const std::string& text)
+bool WriteAll(int fd, const std::string& text)
 {
     size_t done = 0;
     while (done < text.size()) {
@@ -202,13 +224,13 @@ static bool WriteAll(int fd, const std::string& text)
             continue;
         if (written <= 0)
             return false;
-        done += (size_t)written;
+        done += static_cast<size_t>(written);
     }
     return true;
 }
 
 // Writes text to path and flushes it to the disk; false (and no file left) on any failure.
-static bool WriteFileDurably(const std::string& path, const std::string& text)
+bool WriteFileDurably(const std::string& path, const std::string& text)
 {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -225,7 +247,7 @@ static bool WriteFileDurably(const std::string& path, const std::string& text)
 
 // Copies the file at from to a new file at to, flushed to the disk; false when to already exists
 // (it is never overwritten) or on any other failure, and then no new file is left.
-static bool CopyFileDurably(const std::string& from, const std::string& to)
+bool CopyFileDurably(const std::string& from, const std::string& to)
 {
     int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -262,7 +284,7 @@ static bool CopyFileDurably(const std::string& from, const std::string& to)
 }
 
 // Makes a finished rename survive a power cut; the save itself has already succeeded.
-static void FlushFolder(const std::string& folder)
+void FlushFolder(const std::string& folder)
 {
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -272,11 +294,11 @@ static void FlushFolder(const std::string& folder)
 }
 
 // More links than this in a row are a loop.
-static const int MAX_LINK_HOPS = 40;
+const int MAX_LINK_HOPS = 40;
 
 // The file a save replaces: the save file itself, or the file a symbolic link by its name points
 // at, through any chain of links (a dangling one names the file to create). Empty for a loop.
-static std::string ReplacedFile(const std::string& path)
+std::string ReplacedFile(const std::string& path)
 {
     std::string current = path;
     for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
@@ -295,7 +317,7 @@ static std::string ReplacedFile(const std::string& path)
 // The user may replace the file: it is not there yet, or it opens for writing (a read-only save
 // file is the user's wish to keep it as it is). Opened without truncating, and without waiting
 // should it be a named pipe.
-static bool MayReplace(const std::string& file)
+bool MayReplace(const std::string& file)
 {
     int fd = open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -305,7 +327,7 @@ static bool MayReplace(const std::string& file)
 }
 
 // "YYYYMMDD-HHMMSS" of the local time now.
-static std::string TimeStamp()
+std::string TimeStamp()
 {
     time_t now = time(nullptr);
     struct tm local;
@@ -316,7 +338,9 @@ static std::string TimeStamp()
 }
 
 // Attempts at a free name for the copy of an unreadable file within the same second.
-static const int MAX_COPY_NAMES = 100;
+const int MAX_COPY_NAMES = 100;
+
+}  // namespace
 
 // Copies file, the save file the reader refused, to "slot1.unreadable-YYYYMMDD-HHMMSS" beside the
 // save file (with "-2", "-3", ... when that name is taken: an earlier copy is never overwritten) and
@@ -339,13 +363,18 @@ bool Savegame::KeepUnreadableCopy(const std::string& file)
     return false;
 }
 
+namespace
+{
+
 // One line on stderr saying which file keeps the old progress, and why the new one is not saved.
-static bool SaveFailed(const std::string& file, int error)
+bool SaveFailed(const std::string& file, int error)
 {
     std::fprintf(stderr, "tavrin: progress not saved: %s cannot be replaced (%s)\n", file.c_str(),
                  std::strerror(error));
     return false;
 }
+
+}  // namespace
 
 bool Savegame::IsValidFile(const std::string& path)
 {

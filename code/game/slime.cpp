@@ -1,8 +1,10 @@
 // slime.cpp -- crawl, turn at obstacles, fall off edges
 #include "game/slime.h"
 
+#include "utils/asset_paths.h"
+
 Slime::Slime(Game* game, int x, int y, bool facingRight)
-    : Sprite(game, "data/gfx/sprites/slime/", 8, 4, x, y, facingRight)
+    : Sprite(game, SPRITES_SLIME, 8, 4, x, y, facingRight)
 {
     SetAnimation("default.anim", true);
 }

@@ -5,6 +5,14 @@
 #include "rendering/animation.h"
 #include "rendering/image.h"
 #include "rendering/render_sys.h"
+#include "rendering/screen_text.h"
+
+namespace
+{
+
+const int FLASH_HUE_STEP = 11;  // degrees of hue per update of a flashing sprite
+
+}  // namespace
 
 Sprite::Sprite(Game* game, const std::string& folder, int width, int height, int x, int y,
                bool facingRight)
@@ -56,7 +64,7 @@ void Sprite::Draw()
     if (frame->flashImage)
     {
         float r, g, b;
-        HlsToRgb((float)((mTicks * 11) % 360), 0.75f, 1.0f, r, g, b);
+        CycleColour(mTicks, FLASH_HUE_STEP, r, g, b);
         DrawAnchored(frame->flashImage, mirror, r, g, b);
     }
     if (frame->image)
@@ -88,7 +96,7 @@ bool Sprite::WrapsVertically() const { return true; }
 bool Sprite::IsHarmful() const { return false; }
 bool Sprite::IsStoppable() const { return IsHarmful(); }
 bool Sprite::IsPushable() const { return false; }
-bool Sprite::Push(int direction) { return false; }
+bool Sprite::Push(int /*direction*/) { return false; }
 bool Sprite::IsSolid() const { return false; }
 
 void Sprite::SetAnimation(const std::string& name, bool loop)

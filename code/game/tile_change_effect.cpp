@@ -3,9 +3,10 @@
 
 #include "game/game.h"
 #include "rendering/animation.h"
+#include "utils/asset_paths.h"
 
 TileChangeEffect::TileChangeEffect(Game* game, int x, int y)
-    : Sprite(game, "data/gfx/sprites/tile_change_effect/", 8, 8, x, y, true)
+    : Sprite(game, SPRITES_TILE_CHANGE_EFFECT, 8, 8, x, y, true)
 {
     SetAnimation("default.anim", false);
 }

@@ -1,11 +1,16 @@
 // tile_def.cpp -- the collision class words of the tile set file
 #include "game/tile_def.h"
 
+namespace
+{
+
 // Indexed by the class value, so the table and the enum must stay in the same order.
-static const char* const COLLISION_NAMES[COLLISION_COUNT] = {
+const char* const COLLISION_NAMES[COLLISION_COUNT] = {
     "empty", "wall", "floor", "treasure", "hurt", "key_door", "key",
     "double_jump", "cape", "speed_boots", "exit", "climb", "mana",
 };
+
+}  // namespace
 
 bool TileCollisionFromName(const std::string& name, TileCollision& collision)
 {
@@ -13,7 +18,7 @@ bool TileCollisionFromName(const std::string& name, TileCollision& collision)
     {
         if (name == COLLISION_NAMES[i])
         {
-            collision = (TileCollision)i;
+            collision = static_cast<TileCollision>(i);
             return true;
         }
     }

@@ -8,7 +8,12 @@
 #include <cstdio>
 #include <tinyxml.h>
 
-static const std::string EMPTY_ID;
+namespace
+{
+
+const std::string EMPTY_ID;
+
+}  // namespace
 
 TileMap* TileMap::Create(const std::string& path, const TileSet* tileSet)
 {
@@ -48,7 +53,7 @@ int TileMap::InternId(const std::string& id)
     std::map<std::string, int>::const_iterator it = mIdIndex.find(id);
     if (it != mIdIndex.end())
         return it->second;
-    int index = (int)mIds.size();
+    int index = static_cast<int>(mIds.size());
     mIds.push_back(id);
     mIdIndex[id] = index;
     return index;
@@ -61,7 +66,7 @@ int TileMap::CellIndex(int layer, int x, int y) const
     if (x < 0 || x >= mTileCountX || y < 0 || y >= mTileCountY)
         return -1;
     int cell = x + y * mTileCountX;
-    if (cell >= (int)mLayers[layer].size())
+    if (cell >= static_cast<int>(mLayers[layer].size()))
         return -1;
     return cell;
 }
@@ -86,14 +91,14 @@ const TileDef* TileMap::GetTile(int layer, int x, int y) const
 // until the layer's tile count changes.
 const TileDef* TileMap::ResolveTile(int layer, int idIndex) const
 {
-    if ((int)mResolvedTiles.size() <= layer)
+    if (static_cast<int>(mResolvedTiles.size()) <= layer)
     {
         mResolvedTiles.resize(layer + 1);
         mResolvedTileCounts.resize(layer + 1, -1);
     }
     std::vector<const TileDef*>& tiles = mResolvedTiles[layer];
     const int tileCount = mTileSet->GetTileCount(layer);
-    if (tileCount != mResolvedTileCounts[layer] || idIndex >= (int)tiles.size())
+    if (tileCount != mResolvedTileCounts[layer] || idIndex >= static_cast<int>(tiles.size()))
     {
         tiles.resize(mIds.size());
         for (size_t i = 0; i < mIds.size(); i++)
@@ -142,7 +147,7 @@ bool TileMap::LoadFromXml(const std::string& path)
                      path.c_str(), mTileCountX, mTileCountY, MAX_TILE_COUNT_X, MAX_TILE_COUNT_Y);
         return false;
     }
-    const size_t cellCount = (size_t)mTileCountX * (size_t)mTileCountY;
+    const size_t cellCount = static_cast<size_t>(mTileCountX) * static_cast<size_t>(mTileCountY);
     const int emptyIndex = InternId(EMPTY_ID);
 
     for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement())
@@ -168,14 +173,14 @@ bool TileMap::LoadFromXml(const std::string& path)
         int previous = -1;  // index of the id just read: rows are mostly runs of one id
         while (text && *text && taken < cellCount)
         {
-            while (*text && isspace((unsigned char)*text))
+            while (*text && isspace(static_cast<unsigned char>(*text)))
                 text++;
             const char* start = text;
-            while (*text && !isspace((unsigned char)*text))
+            while (*text && !isspace(static_cast<unsigned char>(*text)))
                 text++;
             if (text == start)
                 break;
-            const size_t length = (size_t)(text - start);
+            const size_t length = static_cast<size_t>(text - start);
             if (previous < 0 || mIds[previous].compare(0, std::string::npos, start, length) != 0)
                 previous = InternId(std::string(start, text));
             ids.push_back(previous);
@@ -202,6 +207,6 @@ void TileMap::MakeBlank()
     {
         const TileDef* first = mTileSet->GetTileByIndex(layer, 0);
         int index = InternId(first ? first->id : EMPTY_ID);
-        mLayers[layer].assign((size_t)DEFAULT_TILE_COUNT_X * DEFAULT_TILE_COUNT_Y, index);
+        mLayers[layer].assign(static_cast<size_t>(DEFAULT_TILE_COUNT_X) * DEFAULT_TILE_COUNT_Y, index);
     }
 }

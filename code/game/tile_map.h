@@ -37,7 +37,7 @@ public:
 
     int GetTileCountX() const { return mTileCountX; }
     int GetTileCountY() const { return mTileCountY; }
-    int GetLayerCount() const { return (int)mLayers.size(); }
+    int GetLayerCount() const { return static_cast<int>(mLayers.size()); }
 
     // The tile of a cell; null outside the layers or the grid (no wrapping), for a cell the layer
     // has no entry for, or for an id the tile set does not define on that layer.

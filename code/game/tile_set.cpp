@@ -43,21 +43,21 @@ const TileDef* TileSet::GetTileByIndex(int layer, int index) const
 {
     if (layer < 0 || layer >= GetLayerCount())
         return nullptr;
-    if (index < 0 || index >= (int)mTiles[layer].size())
+    if (index < 0 || index >= static_cast<int>(mTiles[layer].size()))
         return nullptr;
     return mTiles[layer][index];
 }
 
 int TileSet::GetLayerCount() const
 {
-    return (int)mTiles.size();
+    return static_cast<int>(mTiles.size());
 }
 
 int TileSet::GetTileCount(int layer) const
 {
     if (layer < 0 || layer >= GetLayerCount())
         return 0;
-    return (int)mTiles[layer].size();
+    return static_cast<int>(mTiles[layer].size());
 }
 
 bool TileSet::AddTile(const TileDef& tile)

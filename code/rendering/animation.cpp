@@ -13,16 +13,19 @@
 #include <strings.h>
 #include <tinyxml.h>
 
-static const char* const LOG_PREFIX = "Animation::LoadFromXml: ";
+namespace
+{
 
-static bool NameIs(const TiXmlElement* element, const char* name)
+const char* const LOG_PREFIX = "Animation::LoadFromXml: ";
+
+bool NameIs(const TiXmlElement* element, const char* name)
 {
     return strcasecmp(element->Value(), name) == 0;
 }
 
 // An image path is tried as written (relative to the program's folder), then inside the
 // animation's own folder.
-static Image* LookUpImage(const std::string& path, const std::string& rootPath)
+Image* LookUpImage(const std::string& path, const std::string& rootPath)
 {
     ImageCache* cache = RenderSys::Get()->GetImageCache();
     Image* image = cache->GetImage(path);
@@ -30,6 +33,8 @@ static Image* LookUpImage(const std::string& path, const std::string& rootPath)
         image = cache->GetImage(rootPath + path);
     return image;
 }
+
+}  // namespace
 
 Animation::Animation()
     : mTotalTicks(0)
@@ -122,7 +127,7 @@ int Animation::SumTicks() const
         return INT_MAX;
     if (sum < INT_MIN)
         return INT_MIN;
-    return (int)sum;
+    return static_cast<int>(sum);
 }
 
 AnimationCache::AnimationCache()

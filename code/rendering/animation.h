@@ -31,7 +31,7 @@ public:
     // .anim file's folder followed by "/".
     static Animation* LoadFromXml(const TiXmlElement* element, const std::string& rootPath);
 
-    int GetFrameCount() const { return (int)mFrames.size(); }
+    int GetFrameCount() const { return static_cast<int>(mFrames.size()); }
     // The frame at that index; null (after the assertion
     // "frameIndex >= 0 && frameIndex < GetFrameCount()") outside the list.
     const AnimationFrame* GetFrame(int frameIndex) const;

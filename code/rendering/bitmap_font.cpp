@@ -27,8 +27,11 @@ BitmapFont* BitmapFont::Create(const std::string& path, float scale)
     return font;
 }
 
+namespace
+{
+
 // A missing number reads as 0, like atoi of an empty text.
-static int IntAttribute(const TiXmlElement* element, const char* name)
+int IntAttribute(const TiXmlElement* element, const char* name)
 {
     const char* value = element->Attribute(name);
     return value ? std::atoi(value) : 0;
@@ -36,9 +39,11 @@ static int IntAttribute(const TiXmlElement* element, const char* name)
 
 // No glyph image or line of text comes near this many pixels. A number beyond it means a damaged
 // file, and would overflow the advance, width and line height arithmetic.
-static const int MAX_FONT_NUMBER = 16384;
+const int MAX_FONT_NUMBER = 16384;
 
-static bool IsPlausible(int value) { return value >= -MAX_FONT_NUMBER && value <= MAX_FONT_NUMBER; }
+bool IsPlausible(int value) { return value >= -MAX_FONT_NUMBER && value <= MAX_FONT_NUMBER; }
+
+}  // namespace
 
 bool BitmapFont::LoadFromXml(const std::string& path)
 {
@@ -88,7 +93,8 @@ const BitmapFont::Glyph* BitmapFont::GetGlyph(unsigned char c) const
 // Glyphs stand one pixel apart at scale 1.
 int BitmapFont::Advance(const Glyph& glyph) const { return static_cast<int>((glyph.sizeX + 1) * mScale); }
 
-void BitmapFont::DrawToImage(Image* destImage, const std::string& text, int x, int y, int r, int g, int b) const
+void BitmapFont::DrawToImage(Image* destImage, const std::string& text, int x, int y, int /*r*/, int /*g*/,
+                             int /*b*/) const
 {
     for (char ch : text) {
         const Glyph* glyph = GetGlyph(static_cast<unsigned char>(ch));

@@ -6,7 +6,7 @@
 #include "utils/assert.h"
 #include "utils/paths.h"
 
-#include <SDL/SDL_ttf.h>
+#include <SDL_ttf.h>
 
 // Stands in for a style whose font could not be loaded (the failure has been reported): it draws
 // nothing and measures every text as 0 wide, but keeps a positive line height, so screens that lay
@@ -52,8 +52,10 @@ void FontManager::Destroy()
 
 void FontManager::AddFont(FontStyle fontStyle, const std::string& name, int size)
 {
+    // The check's text is the one reported, cast and all; the comparison is the reported one too.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wold-style-cast"
     ASSERT(mFonts.size() == (int)fontStyle);
 #pragma GCC diagnostic pop
     const std::string ttfPath = "data/fonts/" + name + ".ttf";

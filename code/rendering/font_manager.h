@@ -21,6 +21,8 @@ class FontManager
 public:
     // Starts SDL_ttf and loads both styles; does nothing when the manager exists.
     static void Create();
+    // The singleton. It lives from App::StartUp to App::ShutDown, around every screen, so the
+    // code the screens run reaches it unchecked (null only before and after).
     static FontManager* Get();
     static void Destroy();  // deletes the manager and its fonts
 

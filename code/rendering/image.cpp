@@ -5,8 +5,8 @@
 #include "utils/assert.h"
 #include "utils/math.h"
 
-#include <SDL/SDL.h>
-#include <SDL/SDL_image.h>
+#include <SDL.h>
+#include <SDL_image.h>
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -16,15 +16,28 @@
 
 // Bytes R, G, B, A in memory order, whatever the machine's byte order.
 #if SDL_BYTEORDER == SDL_BIG_ENDIAN
-static const Uint32 RED_MASK = 0xff000000, GREEN_MASK = 0x00ff0000, BLUE_MASK = 0x0000ff00, ALPHA_MASK = 0x000000ff;
+namespace
+{
+
+const Uint32 RED_MASK = 0xff000000, GREEN_MASK = 0x00ff0000, BLUE_MASK = 0x0000ff00, ALPHA_MASK = 0x000000ff;
+
+}  // namespace
 #else
-static const Uint32 RED_MASK = 0x000000ff, GREEN_MASK = 0x0000ff00, BLUE_MASK = 0x00ff0000, ALPHA_MASK = 0xff000000;
+namespace
+{
+
+const Uint32 RED_MASK = 0x000000ff, GREEN_MASK = 0x0000ff00, BLUE_MASK = 0x00ff0000, ALPHA_MASK = 0xff000000;
+
+}  // namespace
 #endif
 
 int Image::sBoundTexture = -1;
 BlendMode Image::sBlendMode = BLEND_ALPHA;
 
-static SDL_Surface* CreateRgbaSurface(int sizeX, int sizeY)
+namespace
+{
+
+SDL_Surface* CreateRgbaSurface(int sizeX, int sizeY)
 {
     SDL_Surface* surface =
         SDL_CreateRGBSurface(SDL_SWSURFACE, sizeX, sizeY, 32, RED_MASK, GREEN_MASK, BLUE_MASK, ALPHA_MASK);
@@ -36,7 +49,7 @@ static SDL_Surface* CreateRgbaSurface(int sizeX, int sizeY)
 // alpha). For such a format SDL_GetRGBA and SDL_MapRGBA only move bytes, so the pixel work below
 // moves them itself: the per-pixel calls into SDL made the intro's composition cost several
 // milliseconds a frame.
-static bool IsByteRgba(const SDL_PixelFormat* format)
+bool IsByteRgba(const SDL_PixelFormat* format)
 {
     return format->palette == nullptr && format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0
         && format->Bloss == 0 && format->Aloss == 0 && format->Amask != 0
@@ -46,7 +59,7 @@ static bool IsByteRgba(const SDL_PixelFormat* format)
 // Copies all of from into the top-left corner of the larger to, row by row, when both have one
 // 32-bit format: what SDL's blit does with per-surface alpha off, without a blit
 // (which the browser's SDL runs through a 2D canvas). False, copying nothing, otherwise.
-static bool CopyRgbaRows(const SDL_Surface* from, SDL_Surface* to)
+bool CopyRgbaRows(const SDL_Surface* from, SDL_Surface* to)
 {
     const SDL_PixelFormat* f = from->format;
     const SDL_PixelFormat* t = to->format;
@@ -61,11 +74,13 @@ static bool CopyRgbaRows(const SDL_Surface* from, SDL_Surface* to)
 }
 
 // Every image alive, whoever owns it, so that a new GL context can be given all their textures.
-static std::set<Image*>& LiveImages()
+std::set<Image*>& LiveImages()
 {
     static std::set<Image*> sImages;
     return sImages;
 }
+
+}  // namespace
 
 Image::Image()
     : mSurface(nullptr), mOwnsSurface(true), mTexture(0), mSizeX(0), mSizeY(0), mTextureSizeX(0),
@@ -391,9 +406,12 @@ void Image::Colorize(unsigned char r, unsigned char g, unsigned char b)
     }
 }
 
+namespace
+{
+
 // The offsets [first, last) of a copy span whose source and destination pixels both lie inside
 // their images; nothing outside that span could be copied.
-static void ClipSpan(int size, int srcStart, int srcSize, int destStart, int destSize, int& first, int& last)
+void ClipSpan(int size, int srcStart, int srcSize, int destStart, int destSize, int& first, int& last)
 {
     long long lo = 0, hi = size;
     lo = std::max(lo, -static_cast<long long>(srcStart));
@@ -403,6 +421,8 @@ static void ClipSpan(int size, int srcStart, int srcSize, int destStart, int des
     first = static_cast<int>(lo);
     last = static_cast<int>(std::max(lo, hi));
 }
+
+}  // namespace
 
 // The copy of an already clipped rectangle between two surfaces of one byte-RGBA format: the raw
 // value of every pixel with non-zero alpha, which is exactly what converting it to bytes and back

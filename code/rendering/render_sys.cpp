@@ -5,7 +5,7 @@
 #include "rendering/image_cache.h"
 #include "utils/assert.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 #include <GL/gl.h>
 
 #include <cstdio>
@@ -14,14 +14,19 @@ const float BORDER_COLOR[4] = { 124.0f / 255.0f, 112.0f / 255.0f, 218.0f / 255.0
 
 RenderSys* RenderSys::sInstance = nullptr;
 
+namespace
+{
+
 // The smallest power of two at least n: texture sides for OpenGL 1.x and WebGL 1.
-static int NextPowerOfTwo(int n)
+int NextPowerOfTwo(int n)
 {
     int p = 1;
     while (p < n)
         p *= 2;
     return p;
 }
+
+}  // namespace
 
 RenderSys::RenderSys()
     : mScreen(nullptr), mVirtualSizeX(0), mVirtualSizeY(0), mWindowSizeX(0), mWindowSizeY(0),
@@ -296,8 +301,11 @@ void RenderSys::FillScreen(float r, float g, float b, float a)
     glEnable(GL_TEXTURE_2D);
 }
 
+namespace
+{
+
 // One channel of the hexcone model; h is brought into range once.
-static float HlsValue(float m1, float m2, float h)
+float HlsValue(float m1, float m2, float h)
 {
     if (h > 360.0f)
         h -= 360.0f;
@@ -311,6 +319,8 @@ static float HlsValue(float m1, float m2, float h)
         return m1 + (m2 - m1) * (240.0f - h) / 60.0f;
     return m1;
 }
+
+}  // namespace
 
 void HlsToRgb(float hue, float lightness, float saturation, float& r, float& g, float& b)
 {

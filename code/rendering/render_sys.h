@@ -19,7 +19,9 @@ public:
     // Starts SDL's timer and video and builds the instance with empty caches; true when it exists
     // already. On failure prints SDL's error text on standard output and returns false.
     static bool Create();
-    static RenderSys* Get();  // the instance or null
+    // The singleton. It lives from App::StartUp to App::ShutDown, around every screen, so the
+    // code the screens run reaches it unchecked (null only before and after).
+    static RenderSys* Get();
     // Deletes the instance and both caches with everything cached; SDL_Quit is left to the caller.
     static void Destroy();
 

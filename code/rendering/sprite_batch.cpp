@@ -101,7 +101,7 @@ void SpriteBatch::DrawCopies(const Image* image, const std::vector<std::pair<int
     glVertexPointer(2, GL_FLOAT, 0, vertices);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
-    glDrawArrays(GL_QUADS, 0, (GLsizei)(4 * n));
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(4 * n));
     ASSERT(glGetError() == GL_NO_ERROR);
     delete[] vertices;
     delete[] texCoords;

@@ -37,7 +37,8 @@ Image* TTFont::CreateTextImage(const std::string& text) const
     return new Image(textSurface, true);
 }
 
-void TTFont::DrawToImage(Image* destImage, const std::string& text, int x, int y, int r, int g, int b) const
+void TTFont::DrawToImage(Image* /*destImage*/, const std::string& /*text*/, int /*x*/, int /*y*/, int /*r*/, int /*g*/,
+                         int /*b*/) const
 {
     ASSERT(false);
 }

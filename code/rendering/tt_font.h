@@ -3,7 +3,7 @@
 
 #include "rendering/font.h"
 
-#include <SDL/SDL_ttf.h>
+#include <SDL_ttf.h>
 
 class TTFont : public Font
 {

@@ -4,14 +4,19 @@
 #include <cstdio>
 #include <cstring>
 
-static AssertionHandler sHandler = nullptr;
+namespace
+{
+
+AssertionHandler sHandler = nullptr;
 
 // Only the file name: the build's absolute source paths say nothing to a player.
-static const char* BaseName(const char* path)
+const char* BaseName(const char* path)
 {
     const char* slash = std::strrchr(path, '/');
     return slash ? slash + 1 : path;
 }
+
+}  // namespace
 
 void ReportAssertionFailure(const char* condition, const char* file, int line)
 {

@@ -19,7 +19,9 @@ public:
     static const int LAST_BUTTON = -1;
 
     static void Create();        // makes the singleton unless it exists
-    static Controller* Get();    // the singleton, null when not created
+    // The singleton, or null: only the game's PlayerOptions makes it (the tools run without the
+    // player's comforts), so every caller but PlayerOptions, which owns it, checks.
+    static Controller* Get();
     static void Destroy();       // closes the devices
 
     // Opens every joystick SDL sees (starting SDL's joystick subsystem again, so that one

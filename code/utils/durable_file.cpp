@@ -9,11 +9,14 @@
 #include <cerrno>
 #include <cstdio>
 
+namespace
+{
+
 // Beside the file, so the final rename stays within one file system.
-static const char* const TEMPORARY_SUFFIX = ".tmp";
+const char* const TEMPORARY_SUFFIX = ".tmp";
 
 // Writes all of text to fd, retrying short writes; false on any error.
-static bool WriteAll(int fd, const std::string& text)
+bool WriteAll(int fd, const std::string& text)
 {
     size_t done = 0;
     while (done < text.size()) {
@@ -28,7 +31,7 @@ static bool WriteAll(int fd, const std::string& text)
 }
 
 // Writes text to path and flushes it to the disk; false (and no file left) on any failure.
-static bool WriteFileFlushed(const std::string& path, const std::string& text)
+bool WriteFileFlushed(const std::string& path, const std::string& text)
 {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -41,7 +44,7 @@ static bool WriteFileFlushed(const std::string& path, const std::string& text)
 }
 
 // Makes a finished rename survive a power cut; the replacement itself has already succeeded.
-static void FlushFolder(const std::string& folder)
+void FlushFolder(const std::string& folder)
 {
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -49,6 +52,8 @@ static void FlushFolder(const std::string& folder)
     fsync(fd);
     close(fd);
 }
+
+}  // namespace
 
 bool ReplaceFileDurably(const std::string& path, const std::string& text)
 {

@@ -9,7 +9,9 @@ public:
     static constexpr int KEY_TABLE_SIZE = 65536;
 
     static void Create();          // makes the singleton unless it exists
-    static Keyboard* Get();        // the singleton, null when not created
+    // The singleton. It lives from App::StartUp to App::ShutDown, around every screen, so the
+    // code the screens run reaches it unchecked (null only before and after).
+    static Keyboard* Get();
     static void Destroy();
 
     // Samples SDL's key state (SDL_GetKeyState); once per frame, after the events are polled.

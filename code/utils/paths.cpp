@@ -8,7 +8,12 @@
 #include <filesystem>
 #include <unistd.h>
 
-static const char* const SAVE_FOLDER_NAME = "/Zeru game is Tavrin";
+namespace
+{
+
+const char* const SAVE_FOLDER_NAME = "/Zeru game is Tavrin";
+
+}  // namespace
 
 std::string DirectoryOf(const std::string& path)
 {
@@ -42,10 +47,13 @@ bool FileExists(const std::string& path)
     return in.is_open();
 }
 
+namespace
+{
+
 // One XDG_DOCUMENTS_DIR value as the shell reads it: "$HOME" at its start stands for home when a
 // "/", a quote or the end follows ("$HOMEx" is another variable), then the quotes go. Empty when
 // the folder is neither under home nor absolute.
-static std::string ExpandDocumentsValue(const std::string& value, const std::string& home)
+std::string ExpandDocumentsValue(const std::string& value, const std::string& home)
 {
     std::string path = value;
     size_t homeAt = path.compare(0, 1, "\"") == 0 ? 1 : 0;
@@ -65,7 +73,7 @@ static std::string ExpandDocumentsValue(const std::string& value, const std::str
 
 // The value of XDG_DOCUMENTS_DIR in user-dirs.dirs, $HOME expanded; empty when absent or unusable.
 // The file is shell syntax, so of several lines the last one counts.
-static std::string ReadXdgDocumentsDir(const std::string& home)
+std::string ReadXdgDocumentsDir(const std::string& home)
 {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     std::string config = (configHome && configHome[0]) ? configHome : home + "/.config";
@@ -83,6 +91,8 @@ static std::string ReadXdgDocumentsDir(const std::string& home)
     }
     return ExpandDocumentsValue(value, home);
 }
+
+}  // namespace
 
 std::string GetDocumentsFolder()
 {

@@ -11,20 +11,25 @@
 #include <cstdlib>
 #include <vector>
 
-static const char* const SETTINGS_FILE_NAME = "/settings";
-static const char* const ROOT_NAME = "TavrinSettings";
-static const char* const FULL_SCREEN_NAME = "FullScreen";
-static const char* const SOUND_NAME = "Sound";
-static const char* const CALM_FLASHES_NAME = "CalmFlashes";
-static const char* const CONTROLLER_NAME = "Controller";
-static const char* const SPACE_NAME = "Space";
-static const char* const CTRL_NAME = "Ctrl";
-static const char* const ESCAPE_NAME = "Escape";
-static const char* const ON = "on";
-static const char* const OFF = "off";
-static const char* const LAST = "last";
+namespace
+{
+
+const char* const SETTINGS_FILE_NAME = "/settings";
+const char* const ROOT_NAME = "TavrinSettings";
+const char* const FULL_SCREEN_NAME = "FullScreen";
+const char* const SOUND_NAME = "Sound";
+const char* const CALM_FLASHES_NAME = "CalmFlashes";
+const char* const CONTROLLER_NAME = "Controller";
+const char* const SPACE_NAME = "Space";
+const char* const CTRL_NAME = "Ctrl";
+const char* const ESCAPE_NAME = "Escape";
+const char* const ON = "on";
+const char* const OFF = "off";
+const char* const LAST = "last";
 // A hostile file could name thousands of strangers; the report line stays readable.
-static const size_t MAX_REPORTED_PROBLEMS = 5;
+const size_t MAX_REPORTED_PROBLEMS = 5;
+
+}  // namespace
 
 namespace
 {
@@ -90,14 +95,17 @@ Settings Settings::Load(const std::string& path)
     return settings;
 }
 
+namespace
+{
+
 // The element's text, trimmed by TinyXML; empty for an element without text.
-static std::string TextOf(const TiXmlElement* element)
+std::string TextOf(const TiXmlElement* element)
 {
     const char* text = element->GetText();
     return text ? text : "";
 }
 
-static bool ParseSwitch(const std::string& text, bool& value)
+bool ParseSwitch(const std::string& text, bool& value)
 {
     if (text == ON || text == OFF) {
         value = text == ON;
@@ -106,7 +114,7 @@ static bool ParseSwitch(const std::string& text, bool& value)
     return false;
 }
 
-static bool ParseButton(const std::string& text, int& value)
+bool ParseButton(const std::string& text, int& value)
 {
     if (text == LAST) {
         value = Settings::LAST_BUTTON;
@@ -124,7 +132,7 @@ static bool ParseButton(const std::string& text, int& value)
 // Reads the element into the entry of its name; false when no entry has that name. A second
 // element of the same name, or a bad value, is reported and leaves the value alone.
 template <typename Value, size_t COUNT, typename Parse>
-static bool ReadEntry(const TiXmlElement* element, Entry<Value> (&entries)[COUNT], Parse parse,
+bool ReadEntry(const TiXmlElement* element, Entry<Value> (&entries)[COUNT], Parse parse,
                       const char* expected, Problems& problems)
 {
     for (Entry<Value>& entry : entries) {
@@ -143,6 +151,8 @@ static bool ReadEntry(const TiXmlElement* element, Entry<Value> (&entries)[COUNT
     }
     return false;
 }
+
+}  // namespace
 
 std::string Settings::LoadFromFile(const std::string& path)
 {
@@ -189,12 +199,17 @@ std::string Settings::LoadFromFile(const std::string& path)
     return "Settings: ignored in " + path + ": " + problems.Join();
 }
 
-static const char* OnOff(bool value) { return value ? ON : OFF; }
+namespace
+{
 
-static std::string ButtonText(int button)
+const char* OnOff(bool value) { return value ? ON : OFF; }
+
+std::string ButtonText(int button)
 {
     return button == Settings::LAST_BUTTON ? LAST : std::to_string(button);
 }
+
+}  // namespace
 
 // Line by line, so that each line names one thing a player may want to change.
 std::string Settings::WriteText() const

@@ -10,7 +10,9 @@ public:
     static constexpr char BLANK = '-';
 
     static void Create();               // makes the singleton, all blanks, unless it exists
-    static TypedWordBuffer* Get();      // the singleton, null when not created
+    // The singleton. It lives from App::StartUp to App::ShutDown, around every screen, so the
+    // code the screens run reaches it unchecked (null only before and after).
+    static TypedWordBuffer* Get();
     static void Destroy();
 
     // Appends a typed character, dropping the oldest; character 0 (a key without one) is ignored,

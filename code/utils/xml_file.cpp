@@ -6,8 +6,11 @@
 
 #include <fstream>
 
+namespace
+{
+
 // Skips from p (just after "<!--", "<?" or "<!") to just past the terminator; end when missing.
-static size_t SkipPast(const std::string& text, size_t p, const char* terminator)
+size_t SkipPast(const std::string& text, size_t p, const char* terminator)
 {
     size_t found = text.find(terminator, p);
     return found == std::string::npos ? text.size() : found + std::char_traits<char>::length(terminator);
@@ -15,7 +18,7 @@ static size_t SkipPast(const std::string& text, size_t p, const char* terminator
 
 // Skips the rest of a tag from p, honouring quoted attribute values (which may hold "/" or ">").
 // Sets selfClosing when the tag ends with "/>".
-static size_t SkipTag(const std::string& text, size_t p, bool* selfClosing)
+size_t SkipTag(const std::string& text, size_t p, bool* selfClosing)
 {
     *selfClosing = false;
     while (p < text.size()) {
@@ -35,7 +38,7 @@ static size_t SkipTag(const std::string& text, size_t p, bool* selfClosing)
 
 // The deepest element nesting of the text, counted the way a parser would open and close tags.
 // Stops counting as soon as the limit is passed.
-static int NestingDepth(const std::string& text)
+int NestingDepth(const std::string& text)
 {
     int depth = 0;
     int deepest = 0;
@@ -63,7 +66,7 @@ static int NestingDepth(const std::string& text)
 }
 
 // The file's bytes when it is a regular file of acceptable size; false otherwise.
-static bool ReadSmallFile(const std::string& path, std::string* text)
+bool ReadSmallFile(const std::string& path, std::string* text)
 {
     struct stat info;
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MAX_XML_FILE_BYTES)
@@ -93,10 +96,10 @@ static bool ReadSmallFile(const std::string& path, std::string* text)
 // length from its first byte and steps over it whole, so a character cut short by the end of the
 // text steps over the terminating zero and parsing goes on in whatever memory follows. Zero bytes
 // behind the text, more than the longest character, stop it there.
-static const size_t PARSE_PADDING = 8;
+const size_t PARSE_PADDING = 8;
 
 // The text as TiXmlDocument::LoadFile hands it to the parser: "\r\n" and a lone "\r" become "\n".
-static std::string NormalizeLineEnds(const std::string& text)
+std::string NormalizeLineEnds(const std::string& text)
 {
     std::string normalized;
     normalized.reserve(text.size() + PARSE_PADDING);
@@ -108,6 +111,8 @@ static std::string NormalizeLineEnds(const std::string& text)
     }
     return normalized;
 }
+
+}  // namespace
 
 bool LoadXmlFile(TiXmlDocument& doc, const std::string& path)
 {

@@ -62,7 +62,7 @@ TEST_P(GameStartWithoutWindow, SaysWhyOnStandardErrorAndEndsWithCodeOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GameStartWithoutWindow, ::testing::ValuesIn(START_WITHOUT_WINDOW_CASES),
-                         [](const ::testing::TestParamInfo<StartWithoutWindow>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<StartWithoutWindow>& caseInfo) { return caseInfo.param.name; });
 
 TEST(PreparePlatform, LetsMesaDrawOnOneThreadUnlessThePlayerChoseACount)
 {

@@ -1,7 +1,7 @@
 // player_options_test.cpp -- the keys of every screen and the controller: SDL's own joystick events reach the screens as keys do
 #include "app/player_options.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include <cstdio>
 #include <functional>
@@ -78,7 +78,7 @@ protected:
         SELECTION_QUEST_ROW,
         SELECTION_LEVEL_ROW,
         PLAYING,
-        LEVEL_COMPLETE
+        COMPLETE_SCREEN
     };
 
     void SetUp() override
@@ -132,7 +132,7 @@ protected:
         }
         case PLAYING:
             return new InGameAppState(LoadSavegame(), Game::Create(QuestLevelPath(0)), "test", 0, "level 1");
-        case LEVEL_COMPLETE:
+        case COMPLETE_SCREEN:
             return new LevelCompleteAppState(LoadSavegame(), Game::Create(QuestLevelPath(0)), "test", 0);
         }
         return nullptr;
@@ -254,9 +254,9 @@ TEST_F(PlayerOptionsTest, EveryScreenTakesTheControllerAndTheNewKeysAsTheKeysThe
         {"playing: second button casts", PLAYING, {}, {Button(1, true)}, {Button(1, false)}, {SDLK_LCTRL}},
         {"playing: the escape button leaves", PLAYING, {}, {Button(ESCAPE_BUTTON, true)},
          {Button(ESCAPE_BUTTON, false)}, {SDLK_ESCAPE}},
-        {"level complete: first button goes on", LEVEL_COMPLETE, {}, {Button(0, true)}, {Button(0, false)},
+        {"level complete: first button goes on", COMPLETE_SCREEN, {}, {Button(0, true)}, {Button(0, false)},
          {SDLK_SPACE}},
-        {"level complete: Return does nothing", LEVEL_COMPLETE, {SDLK_RETURN}, none, none, {}},
+        {"level complete: Return does nothing", COMPLETE_SCREEN, {SDLK_RETURN}, none, none, {}},
     };
     for (const Case& c : cases)
     {
@@ -290,7 +290,7 @@ TEST_F(PlayerOptionsTest, ReturnAndPausePauseOnlyThePlayingScreen)
 // F8 and F9 switch on every screen, change nothing the screen does, and are written down at once.
 TEST_F(PlayerOptionsTest, SwitchKeysWorkOnEveryScreenAndAreRemembered)
 {
-    for (Screen screen : {INTRO, SELECTION_QUEST_ROW, PLAYING, LEVEL_COMPLETE})
+    for (Screen screen : {INTRO, SELECTION_QUEST_ROW, PLAYING, COMPLETE_SCREEN})
     {
         SCOPED_TRACE(screen);
         const std::string nothing = RunKeys(screen, {});

@@ -1,7 +1,7 @@
 // choose_level_app_state_test.cpp -- the level selection: which levels can be reached, the rows, the texts, and the way into play and back
 #include "app_state/choose_level_app_state.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include <filesystem>
 #include <memory>
@@ -201,7 +201,7 @@ TEST_F(ChooseLevelTest, SpaceOrRPlaysThePreviewItself)
 {
     for (int key : {SDLK_SPACE, SDLK_r})
     {
-        SCOPED_TRACE(SDL_GetKeyName((SDLKey)key));
+        SCOPED_TRACE(SDL_GetKeyName(static_cast<SDLKey>(key)));
         AppStateManager::Create();
         WriteQuest(4);
         Savegame* savegame = SavegameWithCompleted(1);
@@ -456,7 +456,7 @@ TEST_F(ChooseLevelTest, IntroLeavesForTheTestQuestsLevelRowWithTheSavedProgress)
     SavegameWithCompleted(3)->Save();
     for (int key : {SDLK_ESCAPE, SDLK_SPACE})
     {
-        SCOPED_TRACE(SDL_GetKeyName((SDLKey)key));
+        SCOPED_TRACE(SDL_GetKeyName(static_cast<SDLKey>(key)));
         AppStateManager::Create();
         std::unique_ptr<CracktroAppState> intro;
         {

@@ -49,8 +49,8 @@ protected:
 Rgb OutlineColour(int hue)
 {
     float r, g, b;
-    HlsToRgb((float)hue, 0.6f, 1.0f, r, g, b);
-    return Rgb{(uint8_t)(r * 255), (uint8_t)(g * 255), (uint8_t)(b * 255)};
+    HlsToRgb(static_cast<float>(hue), 0.6f, 1.0f, r, g, b);
+    return Rgb{static_cast<uint8_t>(r * 255), static_cast<uint8_t>(g * 255), static_cast<uint8_t>(b * 255)};
 }
 
 struct Probe
@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"no raster", RASTER_X + 2, 21, BackgroundAt(RASTER_X + 2, 21)}}},
         MissingCase{"Background", {"background.png"}, 0, 0,
                     {{"logo", LOGO_X + 10, LOGO_Y + 6, SECOND_LOGO}, {"no background", 40, 60, BLACK}}}),
-    [](const ::testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MissingCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(CracktroAppStateTest, WithoutBackgroundTheMovingPartsLeaveNoTrails)
 {

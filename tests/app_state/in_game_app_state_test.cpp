@@ -1,7 +1,7 @@
 // in_game_app_state_test.cpp -- the playing screen: the title banner, and leaving on Escape or completion
 #include <gtest/gtest.h>
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include <memory>
 #include <string>

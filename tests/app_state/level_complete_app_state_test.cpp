@@ -1,7 +1,7 @@
 // level_complete_app_state_test.cpp -- grading a finished run, saving it at once, its texts, and the way on
 #include "app_state/level_complete_app_state.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include <filesystem>
 #include <memory>

@@ -1,7 +1,7 @@
 // screen_test.cpp -- a fixture for the screens between levels
 #include "app_state/screen_test.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -108,10 +108,15 @@ VirtualScreen ScreenTest::DrawScreen(AppState* state)
     return screen;
 }
 
-static uint8_t ToByte(float value)
+namespace
 {
-    return (uint8_t)std::min(255.0f, std::max(0.0f, value * 255.0f + 0.5f));
+
+uint8_t ToByte(float value)
+{
+    return static_cast<uint8_t>(std::min(255.0f, std::max(0.0f, value * 255.0f + 0.5f)));
 }
+
+}  // namespace
 
 Rgb ToRgb(float r, float g, float b)
 {
@@ -126,7 +131,7 @@ bool NearlyEqual(const Rgb& a, const Rgb& b)
 Rgb CyclingColour(int counter)
 {
     float r = 0.0f, g = 0.0f, b = 0.0f;
-    HlsToRgb((float)((counter * 11) % 360), 0.75f, 1.0f, r, g, b);
+    HlsToRgb(static_cast<float>((counter * 11) % 360), 0.75f, 1.0f, r, g, b);
     return ToRgb(r, g, b);
 }
 

@@ -55,7 +55,7 @@ std::set<uint32_t> ReadPalette(const std::string& path)
         std::string key, hex;
         if (!(words >> key >> hex) || key[0] == '#')
             continue;
-        uint32_t value = (uint32_t)std::stoul(hex, nullptr, 16);
+        uint32_t value = static_cast<uint32_t>(std::stoul(hex, nullptr, 16));
         colours.insert(hex.size() == 6 ? (value << 8) | 0xff : value);
     }
     return colours;
@@ -170,8 +170,8 @@ TEST(ShippedSounds, EveryEffectOpensInTheMixerAtAMatchedLevel)
         int peak = 0;
         for (size_t i = 0; i < count; i++)
         {
-            sumSquares += (double)samples[i] * samples[i];
-            peak = std::max(peak, std::abs((int)samples[i]));
+            sumSquares += static_cast<double>(samples[i]) * samples[i];
+            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
         }
         levels.push_back({name, 20.0 * std::log10(std::max(peak, 1) / 32768.0),
                           10.0 * std::log10(sumSquares / count / (32768.0 * 32768.0))});

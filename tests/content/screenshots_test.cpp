@@ -57,7 +57,7 @@ TEST_P(ScreenshotScript, ShowsTheCommittedPicture)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screenshots, ScreenshotScript, ::testing::ValuesIn(ScriptNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& caseInfo) { return caseInfo.param; });
 
 // A picture nobody can make again goes stale unnoticed.
 TEST(Screenshots, EveryCommittedPictureHasItsScript)

@@ -16,7 +16,7 @@ const char* const INTRO_PICTURES[6] = {"background.png", "logo.png", "logo_white
 
 Rgb intro_fixture::BackgroundAt(int x, int y)
 {
-    return Rgb{(uint8_t)y, (uint8_t)(x / 2), 60};
+    return Rgb{static_cast<uint8_t>(y), static_cast<uint8_t>(x / 2), 60};
 }
 
 namespace {
@@ -26,10 +26,10 @@ struct Picture
     int sizeX, sizeY;
     std::vector<uint8_t> rgba;
 
-    Picture(int x, int y) : sizeX(x), sizeY(y), rgba((size_t)x * y * 4, 0) {}
+    Picture(int x, int y) : sizeX(x), sizeY(y), rgba(static_cast<size_t>(x) * y * 4, 0) {}
     void Set(int x, int y, Rgb c)
     {
-        uint8_t* p = &rgba[((size_t)y * sizeX + x) * 4];
+        uint8_t* p = &rgba[(static_cast<size_t>(y) * sizeX + x) * 4];
         p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = 255;
     }
 };

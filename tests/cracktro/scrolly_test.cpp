@@ -53,7 +53,7 @@ TEST_F(ScrollyTest, PlacesCharactersAtTheFixedPitchOnTheWave)
     {
         Scrolly scrolly = MakeScrolly(c.text, c.updates);
         std::vector<ScrollyGlyph> glyphs = scrolly.GetVisibleGlyphs();
-        ASSERT_LT(c.slot, (int)glyphs.size()) << c.name;
+        ASSERT_LT(c.slot, static_cast<int>(glyphs.size())) << c.name;
         EXPECT_EQ(c.character, glyphs[c.slot].character) << c.name;
         EXPECT_EQ(c.x, glyphs[c.slot].x) << c.name;
         EXPECT_EQ(c.y, glyphs[c.slot].y) << c.name;

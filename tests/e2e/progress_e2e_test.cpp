@@ -81,7 +81,7 @@ public:
             const char* c = letter->Attribute("char");
             int sizeX = 0;
             if (c && letter->QueryIntAttribute("sizeX", &sizeX) == TIXML_SUCCESS)
-                mAdvance[(unsigned char)c[0]] = sizeX + 1;  // glyphs stand one pixel apart
+                mAdvance[static_cast<unsigned char>(c[0])] = sizeX + 1;  // glyphs stand one pixel apart
         }
     }
     int Width(const std::string& text) const
@@ -89,7 +89,7 @@ public:
         int width = 0;
         for (char c : text)
         {
-            auto it = mAdvance.find((unsigned char)c);
+            auto it = mAdvance.find(static_cast<unsigned char>(c));
             width += it == mAdvance.end() ? 0 : it->second;
         }
         return width;
@@ -238,7 +238,7 @@ protected:
             return false;
         std::vector<uint8_t> rgba;
         for (const Rgb& c : picture.pixels)
-            rgba.insert(rgba.end(), {(uint8_t)c.r, (uint8_t)c.g, (uint8_t)c.b, 255});
+            rgba.insert(rgba.end(), {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b), 255});
         return WritePng(path, VIRTUAL_WIDTH, VIRTUAL_HEIGHT, rgba);
     }
 
@@ -271,7 +271,7 @@ protected:
     std::function<bool(const Picture&)> LevelComplete(int grade) const
     {
         const std::string praise = grade > 0 ? "thou art truly tavrin" : "try collecting all treasures";
-        const std::string gradeLine = grade > 0 ? LevelResultName((LevelResult)grade) : "";
+        const std::string gradeLine = grade > 0 ? LevelResultName(static_cast<LevelResult>(grade)) : "";
         return [=](const Picture& p) {
             return ShowsCentredText(p, 21 * LINE, LINE, mLarge, "press spacebar") &&
                    ShowsCentredText(p, 8 * LINE, LINE, mLarge, "level complete") &&
@@ -372,7 +372,7 @@ TEST_F(ProgressE2eTest, FirstLevelPlayedGradedSavedAndKeptForTheNextRun)
     // Back on the level that was left, on the level row: the second, reachable but not completed.
     ASSERT_TRUE(WaitFor("the level selection on the second level", Selection(1, "not yet completed")));
     Tap("Left");
-    ASSERT_TRUE(WaitFor("the first level completed", Selection(0, LevelResultName((LevelResult)grade))));
+    ASSERT_TRUE(WaitFor("the first level completed", Selection(0, LevelResultName(static_cast<LevelResult>(grade)))));
     Tap("Right");
     ASSERT_TRUE(WaitFor("the second level again", Selection(1, "not yet completed")));
     // The third level cannot be reached yet.
@@ -388,7 +388,7 @@ TEST_F(ProgressE2eTest, FirstLevelPlayedGradedSavedAndKeptForTheNextRun)
     // The selection opens on the first level not yet completed.
     ASSERT_TRUE(WaitFor("the level selection of the second run", Selection(1, "not yet completed")));
     Tap("Left");
-    ASSERT_TRUE(WaitFor("the first level still completed", Selection(0, LevelResultName((LevelResult)grade))));
+    ASSERT_TRUE(WaitFor("the first level still completed", Selection(0, LevelResultName(static_cast<LevelResult>(grade)))));
     QuitWithAltF4();
     EXPECT_EQ(save, ReadFileText(SavePath()));
 }
@@ -442,7 +442,7 @@ TEST_F(ProgressE2eTest, UnreadableSaveIsKeptAsideAndAFailedSaveIsShown)
     Tap("space");
     ASSERT_TRUE(WaitFor("the level selection on the second level", Selection(1, "not yet completed")));
     Tap("Left");
-    ASSERT_TRUE(WaitFor("the level selection on the first level", Selection(0, LevelResultName((LevelResult)grade))));
+    ASSERT_TRUE(WaitFor("the level selection on the first level", Selection(0, LevelResultName(static_cast<LevelResult>(grade)))));
     Tap("space");
     PlayFirstLevelUntil(reported);
     ASSERT_TRUE(WaitFor("the level complete screen telling that the progress is not saved", [&](const Picture& p) {

@@ -22,14 +22,17 @@ extern char** environ;
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-static long long NowMs()
+namespace
+{
+
+long long NowMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // The current environment with the given "NAME=value" entries replacing same-named ones.
-static std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra)
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra)
 {
     std::vector<std::string> merged;
     for (char** e = environ; *e; ++e) {
@@ -45,6 +48,8 @@ static std::vector<std::string> MergedEnvironment(const std::vector<std::string>
     merged.insert(merged.end(), extra.begin(), extra.end());
     return merged;
 }
+
+}  // namespace
 
 ChildProcess::~ChildProcess()
 {
@@ -108,9 +113,14 @@ int ChildProcess::WaitForExit(int timeoutMs)
     return mExitCode;
 }
 
+namespace
+{
+
 // Windows come and go while the game starts (SDL makes and drops helper windows), so a window
 // listed a moment ago may be gone by the next request: that error is an answer, not a failure.
-static int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
 
 PrivateXServer::PrivateXServer()
 {
@@ -169,7 +179,10 @@ PrivateXServer::~PrivateXServer()
     }
 }
 
-static bool HasName(Display* display, Window window, const std::string& name)
+namespace
+{
+
+bool HasName(Display* display, Window window, const std::string& name)
 {
     char* fetched = nullptr;
     if (!XFetchName(display, window, &fetched) || !fetched)
@@ -179,7 +192,7 @@ static bool HasName(Display* display, Window window, const std::string& name)
     return same;
 }
 
-static Window FindViewable(Display* display, const std::string& name)
+Window FindViewable(Display* display, const std::string& name)
 {
     Window root, parent;
     Window* children = nullptr;
@@ -197,6 +210,8 @@ static Window FindViewable(Display* display, const std::string& name)
         XFree(children);
     return found;
 }
+
+}  // namespace
 
 Window WaitForWindow(Display* display, const std::string& name, int timeoutMs)
 {
@@ -223,8 +238,11 @@ void GetWindowSize(Display* display, Window window, int& width, int& height)
     height = attributes.height;
 }
 
+namespace
+{
+
 // Position of the lowest set bit of a channel mask, and the channel's value scaled to 0..255.
-static int Channel(unsigned long pixel, unsigned long mask)
+int Channel(unsigned long pixel, unsigned long mask)
 {
     if (!mask)
         return 0;
@@ -234,6 +252,8 @@ static int Channel(unsigned long pixel, unsigned long mask)
     unsigned long max = mask >> shift;
     return int(((pixel & mask) >> shift) * 255 / max);
 }
+
+}  // namespace
 
 std::vector<Rgb> ReadWindow(Display* display, Window window, int& width, int& height)
 {

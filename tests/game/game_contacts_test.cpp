@@ -1,7 +1,7 @@
 // game_contacts_test.cpp -- what the tiles under the player do: pickups, doors, switches, mana, the exit
 #include <gtest/gtest.h>
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include <string>
 #include <vector>

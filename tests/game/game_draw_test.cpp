@@ -1,7 +1,7 @@
 // game_draw_test.cpp -- the level as read back from the screen: placement, tile passes, HUD, flash, death screen
 #include <gtest/gtest.h>
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include <cmath>
 #include <string>
@@ -189,15 +189,15 @@ TEST_F(GameDrawTest, DeathScreenDarkensTheLevelAndWritesTheTombstone)
     const VirtualScreen screen = DrawFrame();
 
     const Rgb wall = TileColour("wall");
-    const Rgb dark = {(uint8_t)std::lround(wall.r * 0.4), (uint8_t)std::lround(wall.g * 0.4),
-                      (uint8_t)std::lround(wall.b * 0.4)};
+    const Rgb dark = {static_cast<uint8_t>(std::lround(wall.r * 0.4)), static_cast<uint8_t>(std::lround(wall.g * 0.4)),
+                      static_cast<uint8_t>(std::lround(wall.b * 0.4))};
     const Rgb seen = screen.At(0, 0);
     EXPECT_NEAR(dark.r, seen.r, 2);
     EXPECT_NEAR(dark.g, seen.g, 2);
     EXPECT_NEAR(dark.b, seen.b, 2);
 
     float r, g, b;
-    HlsToRgb((float)((mGame->GetFrameCount() * 35) % 360), 0.75f, 1.0f, r, g, b);
+    HlsToRgb(static_cast<float>((mGame->GetFrameCount() * 35) % 360), 0.75f, 1.0f, r, g, b);
     struct Line
     {
         int y;
@@ -222,7 +222,9 @@ TEST_F(GameDrawTest, DeathScreenDarkensTheLevelAndWritesTheTombstone)
         EXPECT_NE(first, screen.At(x - 1, line.y)) << "starts at " << x;
         EXPECT_EQ(first, screen.At(x, line.y + 7)) << line.y;
         if (line.freeAbove)
+        {
             EXPECT_NE(first, screen.At(x, line.y - 1)) << line.y;
+        }
     }
     EXPECT_FALSE(RowHasColour(screen, 80, 0, 319, WHITE)) << "one empty line between them";
     EXPECT_FALSE(RowHasColour(screen, 0, 160, 319, WHITE)) << "no spell display";

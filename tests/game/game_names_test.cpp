@@ -15,7 +15,7 @@ TEST(GameNames, SpellNames)
     EXPECT_EQ(std::string("fireball"), GetSpellName(SPELL_FIREBALL));
     EXPECT_EQ(std::string("stop"), GetSpellName(SPELL_STOP));
     EXPECT_TRUE(recorder.IsEmpty());
-    EXPECT_EQ(std::string("bug"), GetSpellName((SpellType)3));
+    EXPECT_EQ(std::string("bug"), GetSpellName(static_cast<SpellType>(3)));
     EXPECT_EQ(1, recorder.Count("false"));
 }
 
@@ -26,6 +26,6 @@ TEST(GameNames, LevelResultNames)
     EXPECT_EQ(std::string("100% treasures"), LevelResultName(RESULT_ALL_TREASURES));
     EXPECT_EQ(std::string("100% perfect"), LevelResultName(RESULT_PERFECT));
     EXPECT_TRUE(recorder.IsEmpty());
-    EXPECT_EQ(std::string("???"), LevelResultName((LevelResult)-1));
+    EXPECT_EQ(std::string("???"), LevelResultName(static_cast<LevelResult>(-1)));
     EXPECT_EQ(1, recorder.Count("false"));
 }

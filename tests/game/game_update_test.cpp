@@ -1,7 +1,7 @@
 // game_update_test.cpp -- building a level from its markers, restarting it, and the order of one frame
 #include <gtest/gtest.h>
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include <string>
 #include <vector>

@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
-static std::unique_ptr<Quest> Load(const std::string& path) { return std::unique_ptr<Quest>(LoadQuest(path)); }
+namespace
+{
+
+std::unique_ptr<Quest> Load(const std::string& path) { return std::unique_ptr<Quest>(LoadQuest(path)); }
+
+}  // namespace
 
 TEST(LoadQuest, ReadsIdsTitlesAndLevelsInFileOrder)
 {

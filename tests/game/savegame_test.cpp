@@ -19,7 +19,12 @@
 
 namespace fs = std::filesystem;
 
-static const std::string EMPTY_SAVE = "<TavrinSavegame>\n</TavrinSavegame>\n";
+namespace
+{
+
+const std::string EMPTY_SAVE = "<TavrinSavegame>\n</TavrinSavegame>\n";
+
+}  // namespace
 
 // Every test gets a home of its own, so the save folder is <temp>/Documents/Zeru game is Tavrin.
 class SavegameTest : public ::testing::Test
@@ -169,8 +174,9 @@ struct ReadCase
     std::vector<std::string> assertions;   // failed checks reported while reading
 };
 
-// Test logs name the fixture rather than dumping the case's bytes.
-static void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.fixture; }
+// Test logs name the fixture rather than dumping the case's bytes. Beside the case's type, where
+// the test framework looks for it.
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.fixture; }
 
 class SaveFileReading : public SavegameTest, public ::testing::WithParamInterface<ReadCase>
 {
@@ -187,23 +193,28 @@ TEST_P(SaveFileReading, KeepsWhatTheRulesAllow)
     EXPECT_EQ(c.savedText, ReadFileText(SavePath()));
 }
 
-static const std::string LEVEL_0_0 = "<LevelProgress Progress=\"0\" ThiefBadge=\"0\" />\n";
-static const std::string LEVEL_0_1 = "<LevelProgress Progress=\"0\" ThiefBadge=\"1\" />\n";
-static const std::string LEVEL_1_0 = "<LevelProgress Progress=\"1\" ThiefBadge=\"0\" />\n";
-static const std::string LEVEL_1_1 = "<LevelProgress Progress=\"1\" ThiefBadge=\"1\" />\n";
-static const std::string LEVEL_2_1 = "<LevelProgress Progress=\"2\" ThiefBadge=\"1\" />\n";
+namespace
+{
 
-static std::string QuestRecord(const std::string& id, int count, const std::string& levels = "")
+const std::string LEVEL_0_0 = "<LevelProgress Progress=\"0\" ThiefBadge=\"0\" />\n";
+const std::string LEVEL_0_1 = "<LevelProgress Progress=\"0\" ThiefBadge=\"1\" />\n";
+const std::string LEVEL_1_0 = "<LevelProgress Progress=\"1\" ThiefBadge=\"0\" />\n";
+const std::string LEVEL_1_1 = "<LevelProgress Progress=\"1\" ThiefBadge=\"1\" />\n";
+const std::string LEVEL_2_1 = "<LevelProgress Progress=\"2\" ThiefBadge=\"1\" />\n";
+
+std::string QuestRecord(const std::string& id, int count, const std::string& levels = "")
 {
     return "<QuestProgress QuestId=\"" + id + "\" CompletedLevelsCount=\"" + std::to_string(count) + "\">\n" + levels +
            "</QuestProgress>\n";
 }
 
-static std::string SaveText(const std::string& quests) { return "<TavrinSavegame>\n" + quests + "</TavrinSavegame>\n"; }
+std::string SaveText(const std::string& quests) { return "<TavrinSavegame>\n" + quests + "</TavrinSavegame>\n"; }
 
-static const std::vector<std::string> NONE;
-static const std::vector<std::string> BAD_LEVEL = {"false", "false"};  // the level record, then its quest
-static const std::vector<std::string> BAD_QUEST = {"false"};
+const std::vector<std::string> NONE;
+const std::vector<std::string> BAD_LEVEL = {"false", "false"};  // the level record, then its quest
+const std::vector<std::string> BAD_QUEST = {"false"};
+
+}  // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     Savegame, SaveFileReading,
@@ -234,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"count_not_a_number", EMPTY_SAVE, BAD_QUEST},
         ReadCase{"count_two_billion", EMPTY_SAVE, BAD_QUEST},
         ReadCase{"count_negative", EMPTY_SAVE, BAD_QUEST}),
-    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.fixture); });
+    [](const ::testing::TestParamInfo<ReadCase>& caseInfo) { return std::string(caseInfo.param.fixture); });
 
 // Files made to exhaust memory or the parser's stack are read as broken, without a crash.
 TEST_F(SavegameTest, AbsurdSaveFilesGiveEmptyProgress)

@@ -230,7 +230,7 @@ TEST_F(SpriteTest, TheFlashPictureCyclesElevenDegreesOfHuePerTickUnderTheFrame)
         const VirtualScreen screen = ReadVirtualScreen();
         RenderSys::Get()->EndFrame();
         float r, g, b;
-        HlsToRgb((float)(ticks * 11 % 360), 0.75f, 1.0f, r, g, b);
+        HlsToRgb(static_cast<float>(ticks * 11 % 360), 0.75f, 1.0f, r, g, b);
         const Rgb under = screen.At(97, 47);  // the frame's transparent row
         EXPECT_NEAR(r * 255, under.r, 2) << ticks;
         EXPECT_NEAR(g * 255, under.g, 2) << ticks;

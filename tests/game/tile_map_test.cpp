@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                    40, 22, 2, BLANK },
         LevelCase{ "HeightFarAboveLimit", "<tilemap tilecountx='1' tilecounty='100000000'><tiles layer='0'/></tilemap>",
                    40, 22, 2, BLANK }),
-    [](const ::testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LevelCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 // A level larger than the screen is no damaged file but a mistake its maker has to see: the
 // reader names the file and its size, and says nothing about a level that fits.

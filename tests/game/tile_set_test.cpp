@@ -52,8 +52,6 @@ TEST_P(TileSetRefusedTest, WholeFileFails)
     EXPECT_TRUE(recorder.IsEmpty());
 }
 
-const char GOOD[] = "<tile id='empty' layer='0' image='e.png'/>";
-
 INSTANTIATE_TEST_SUITE_P(
     Files, TileSetRefusedTest,
     ::testing::Values(
@@ -77,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{ "BadTileAfterGoodOnes",
                      "<tileset><tile id='a' layer='0' image='a.png'/><tile id='b' layer='0' image='b.png'/>"
                      "<tile id='c' layer='0'/></tileset>" }),
-    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RefusedCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(TileSetTest, EveryCollisionWordGivesItsClass)
 {
@@ -104,7 +102,7 @@ TEST_F(TileSetTest, EveryCollisionWordGivesItsClass)
         const TileDef* tile = tileSet->FindTile(0, std::string("t_") + w.word);
         ASSERT_TRUE(tile) << w.word;
         EXPECT_EQ(w.collision, tile->collision) << w.word;
-        EXPECT_EQ(w.value, (int)tile->collision) << w.word;
+        EXPECT_EQ(w.value, static_cast<int>(tile->collision)) << w.word;
     }
 }
 
@@ -241,7 +239,7 @@ TEST_F(TileSetTest, ShippedTileSetHasEveryTileTheLevelCodeNames)
         }
     }
     for (int c = 0; c < COLLISION_COUNT; c++)
-        EXPECT_TRUE(classUsed[c]) << "no drawn tile of class " << TileCollisionName((TileCollision)c);
+        EXPECT_TRUE(classUsed[c]) << "no drawn tile of class " << TileCollisionName(static_cast<TileCollision>(c));
 }
 
 }  // namespace

@@ -255,8 +255,8 @@ std::vector<const Reader*> AllReaders()
 
 INSTANTIATE_TEST_SUITE_P(
     Readers, PlacementTest, ::testing::Combine(::testing::ValuesIn(AllReaders()), ::testing::ValuesIn(PLACEMENTS)),
-    [](const ::testing::TestParamInfo<PlacementTest::ParamType>& info) {
-        return std::string(std::get<0>(info.param)->name) + "_" + std::get<1>(info.param).name;
+    [](const ::testing::TestParamInfo<PlacementTest::ParamType>& caseInfo) {
+        return std::string(std::get<0>(caseInfo.param)->name) + "_" + std::get<1>(caseInfo.param).name;
     });
 
 // A file without read permission; the superuser reads it anyway, so the case only runs for others.
@@ -348,8 +348,8 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{ "Font", "font/numbers_at_limit.fnt", "height=16384 width(AB)=16389" },
         ContentCase{ "Font", "font/number_just_beyond_limit.fnt", NO_FONT },
         ContentCase{ "Font", "font/numbers_huge.fnt", NO_FONT }),
-    [](const ::testing::TestParamInfo<ContentCase>& info) {
-        std::string name = info.param.fixture;
+    [](const ::testing::TestParamInfo<ContentCase>& caseInfo) {
+        std::string name = caseInfo.param.fixture;
         for (char& c : name)
             if (!isalnum(static_cast<unsigned char>(c)))
                 c = '_';

@@ -3,7 +3,7 @@
 // The folder is made read-only for real; as root, the save is attempted as an unprivileged user.
 #include "app_state/level_complete_app_state.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -192,63 +192,63 @@ void LinkSave(SaveKeepingTest& t, const std::string& name, bool relative)
 INSTANTIATE_TEST_SUITE_P(
     Savegame, KeepsTheOldProgress,
     ::testing::Values(
-        KeepCase{"BadRecord", [](SaveKeepingTest& t) { t.PlaceSave(THREE_LEVELS_AND_A_BAD_RECORD); }, false, true,
+        KeepCase{"BadRecord", [](SaveKeepingTest& test) { test.PlaceSave(THREE_LEVELS_AND_A_BAD_RECORD); }, false, true,
                  true, THREE_LEVELS_AND_A_BAD_RECORD, ONE_LEVEL_SAVED, ""},
         KeepCase{"NineMegabyteComment",
-                 [](SaveKeepingTest& t) { t.PlaceSave("<!--" + std::string(9000000, 'x') + "-->" + THREE_LEVELS); },
+                 [](SaveKeepingTest& test) { test.PlaceSave("<!--" + std::string(9000000, 'x') + "-->" + THREE_LEVELS); },
                  false, true, true, "<!--" + std::string(9000000, 'x') + "-->" + THREE_LEVELS, ONE_LEVEL_SAVED, ""},
-        KeepCase{"EmptyFile", [](SaveKeepingTest& t) { t.PlaceSave(""); }, false, true, true, "", ONE_LEVEL_SAVED, ""},
+        KeepCase{"EmptyFile", [](SaveKeepingTest& test) { test.PlaceSave(""); }, false, true, true, "", ONE_LEVEL_SAVED, ""},
         KeepCase{"ReadOnlyFile",
-                 [](SaveKeepingTest& t) {
-                     t.PlaceSave(THREE_LEVELS);
-                     t.OpenWay();
-                     chmod(t.SavePath().c_str(), 0444);
+                 [](SaveKeepingTest& test) {
+                     test.PlaceSave(THREE_LEVELS);
+                     test.OpenWay();
+                     chmod(test.SavePath().c_str(), 0444);
                  },
                  true, false, false, THREE_LEVELS, "", ""},
         KeepCase{"ReadOnlyFolder",
-                 [](SaveKeepingTest& t) {
-                     t.PlaceSave(THREE_LEVELS);
-                     t.OpenWay();
-                     chmod(t.Folder().c_str(), 0555);
+                 [](SaveKeepingTest& test) {
+                     test.PlaceSave(THREE_LEVELS);
+                     test.OpenWay();
+                     chmod(test.Folder().c_str(), 0555);
                  },
                  true, false, false, THREE_LEVELS, "", ""},
         KeepCase{"BadFileInAReadOnlyFolder",
-                 [](SaveKeepingTest& t) {
-                     t.PlaceSave(THREE_LEVELS_AND_A_BAD_RECORD);
-                     t.OpenWay();
-                     chmod(t.Folder().c_str(), 0555);
+                 [](SaveKeepingTest& test) {
+                     test.PlaceSave(THREE_LEVELS_AND_A_BAD_RECORD);
+                     test.OpenWay();
+                     chmod(test.Folder().c_str(), 0555);
                  },
                  true, false, false, THREE_LEVELS_AND_A_BAD_RECORD, "", ""},
         // Writable but not readable: no copy can be made, so the file is not replaced either.
         KeepCase{"FileThatCannotBeRead",
-                 [](SaveKeepingTest& t) {
-                     t.PlaceSave(THREE_LEVELS);
-                     t.OpenWay();
-                     chmod(t.SavePath().c_str(), 0222);
+                 [](SaveKeepingTest& test) {
+                     test.PlaceSave(THREE_LEVELS);
+                     test.OpenWay();
+                     chmod(test.SavePath().c_str(), 0222);
                  },
                  true, false, false, THREE_LEVELS, "", ""},
         KeepCase{"LinkToGoodProgress",
-                 [](SaveKeepingTest& t) {
-                     t.mElsewhere.WriteFile("progress.xml", THREE_LEVELS);
-                     LinkSave(t, "progress.xml", false);
+                 [](SaveKeepingTest& test) {
+                     test.mElsewhere.WriteFile("progress.xml", THREE_LEVELS);
+                     LinkSave(test, "progress.xml", false);
                  },
                  false, true, false, THREE_LEVELS, FOUR_LEVELS_SAVED, "progress.xml"},
         KeepCase{"RelativeLinkToABadFile",
-                 [](SaveKeepingTest& t) {
-                     t.mElsewhere.WriteFile("bad.xml", THREE_LEVELS_AND_A_BAD_RECORD);
-                     LinkSave(t, "bad.xml", true);
+                 [](SaveKeepingTest& test) {
+                     test.mElsewhere.WriteFile("bad.xml", THREE_LEVELS_AND_A_BAD_RECORD);
+                     LinkSave(test, "bad.xml", true);
                  },
                  false, true, true, THREE_LEVELS_AND_A_BAD_RECORD, ONE_LEVEL_SAVED, "bad.xml"},
         KeepCase{"LinkToALink",
-                 [](SaveKeepingTest& t) {
-                     t.mElsewhere.WriteFile("progress.xml", THREE_LEVELS);
-                     fs::create_symlink("progress.xml", t.mElsewhere.Join("current"));
-                     LinkSave(t, "current", false);
+                 [](SaveKeepingTest& test) {
+                     test.mElsewhere.WriteFile("progress.xml", THREE_LEVELS);
+                     fs::create_symlink("progress.xml", test.mElsewhere.Join("current"));
+                     LinkSave(test, "current", false);
                  },
                  false, true, false, THREE_LEVELS, FOUR_LEVELS_SAVED, "progress.xml"},
-        KeepCase{"DanglingLink", [](SaveKeepingTest& t) { LinkSave(t, "not_yet.xml", false); }, false, true, false,
+        KeepCase{"DanglingLink", [](SaveKeepingTest& test) { LinkSave(test, "not_yet.xml", false); }, false, true, false,
                  "", ONE_LEVEL_SAVED, "not_yet.xml"}),
-    [](const ::testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KeepCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 // Two copies in one second, or a clock set back: an earlier copy under the name is never replaced.
 TEST_F(SaveKeepingTest, EarlierCopyUnderTheSameNameIsNeverOverwritten)

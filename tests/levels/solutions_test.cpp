@@ -40,7 +40,7 @@ std::string SolutionName(const ::testing::TestParamInfo<std::string>& info)
     std::string name = fs::path(info.param).parent_path().parent_path().filename().string() + "_" +
                        fs::path(info.param).stem().string();
     for (char& c : name)
-        if (!std::isalnum((unsigned char)c))
+        if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
     return name;
 }

@@ -98,7 +98,7 @@ TEST_P(AnimationTimingTest, PlayerShowsFramesUpdateByUpdate)
     EXPECT_FALSE(player.IsFinished());
     for (size_t i = 0; i < c.frames.size(); i++)
     {
-        const int update = (int)i + 1;
+        const int update = static_cast<int>(i) + 1;
         player.Update();
         EXPECT_EQ(c.frames[i], player.GetFrameIndex()) << "after update " << update;
         EXPECT_EQ(animation->GetFrame(c.frames[i]), player.GetCurrentFrame()) << "after update " << update;
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimingCase{ "OneFrameLoopAlwaysShowsIt", { 4 }, 1, { 0, 0, 0, 0, 0, 0, 0, 0, 0 }, 0 },
         TimingCase{ "ZeroTickFramesLoopWithoutDividingByZero", { 0, 0 }, 1, { 1, 1, 1 }, 0 },
         TimingCase{ "ZeroTickFramesPlayedOnceFinishAtOnce", { 0, 0 }, 0, { 1, 1 }, 1 }),
-    [](const ::testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TimingCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct ReadCase
 {
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{ "HugeTicksDoNotOverflowTheTotal",
                   "<anim><frame image='GOOD' ticks='2147483647'/><frame image='GOOD' ticks='2147483647'/></anim>", 2,
                   2147483647, "" }),
-    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReadCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(AnimationTest, FrameFieldsAndImagePaths)
 {

@@ -9,7 +9,7 @@
 #include "support/png_io.h"
 #include "support/test_support.h"
 
-#include <SDL/SDL_ttf.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -524,8 +524,8 @@ TEST_P(ShippedFontTest, HasEveryCharacterTheGameWrites)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, ShippedFontTest, ::testing::Values("5x5", "8x8"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string("Font") + info.param;
+                         [](const ::testing::TestParamInfo<const char*>& caseInfo) {
+                             return std::string("Font") + caseInfo.param;
                          });
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "support/png_io.h"
 #include "support/test_support.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 

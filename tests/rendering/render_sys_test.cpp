@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 namespace {
 
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, RenderSysWindowTest,
                              // smaller than the virtual screen: nothing but border
                              WindowCase{ "TooNarrow", 300, 200, 0, 150, 100, 0, 0 },
                              WindowCase{ "TooLow", 400, 150, 0, 200, 75, 0, 0 }),
-                         [](const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<WindowCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST(RenderSysTest, OddWidthRightBandStartsAtTheGameAreaEdge)
 {

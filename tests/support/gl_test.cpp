@@ -4,7 +4,7 @@
 #include "rendering/image.h"
 #include "rendering/render_sys.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 #include <GL/gl.h>
 
 #include <ostream>
@@ -34,9 +34,12 @@ void GlTest::SetUp() { ASSERT_TRUE(OpenRenderSys(320, 176, 1010, 578)) << SDL_Ge
 
 void GlTest::TearDown() { CloseRenderSys(); }
 
+namespace
+{
+
 // The frame is composed at the virtual size and scaled into the window when shown: a read shows
 // it first, so that it sees the window as the player would, and then lets the test draw on.
-static Rgb ReadGlPixel(int x, int yFromBottom)
+Rgb ReadGlPixel(int x, int yFromBottom)
 {
     RenderSys::Get()->ShowVirtualScreen();
     uint8_t rgba[4] = { 0, 0, 0, 0 };
@@ -46,6 +49,8 @@ static Rgb ReadGlPixel(int x, int yFromBottom)
     RenderSys::Get()->ResumeFrame();
     return Rgb{ rgba[0], rgba[1], rgba[2] };
 }
+
+}  // namespace
 
 Rgb ReadWindowPixel(int x, int y)
 {

@@ -1,7 +1,7 @@
 // level_test.cpp -- a GL test fixture that runs levels drawn as character maps
 #include "support/level_test.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include <cstdint>
 #include <fstream>
@@ -186,7 +186,7 @@ void LevelTest::WriteFonts()
     {
         if (c == '"' || c == '&' || c == '<')
             continue;
-        font << "<letter char=\"" << (char)c << "\" x=\"0\" y=\"0\" sizeX=\"7\" sizeY=\"8\"/>\n";
+        font << "<letter char=\"" << static_cast<char>(c) << "\" x=\"0\" y=\"0\" sizeX=\"7\" sizeY=\"8\"/>\n";
     }
     font << "<letter char=\" \" x=\"8\" y=\"0\" sizeX=\"7\" sizeY=\"8\"/>\n</font>\n";
     mDir.WriteFile("data/fonts/8x8.fnt", font.str());
@@ -216,8 +216,8 @@ void LevelTest::WriteContent()
 
 std::string LevelTest::WriteLevel(const std::vector<std::string>& rows, const LevelLegend& extra)
 {
-    const int sizeX = rows.empty() ? 0 : (int)rows[0].size();
-    const int sizeY = (int)rows.size();
+    const int sizeX = rows.empty() ? 0 : static_cast<int>(rows[0].size());
+    const int sizeY = static_cast<int>(rows.size());
     std::ostringstream tiles, markers;
     for (const std::string& row : rows)
     {

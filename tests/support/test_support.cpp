@@ -11,15 +11,20 @@
 
 namespace fs = std::filesystem;
 
-static std::vector<std::string> sConditions;
-static bool sRecording = false;
+namespace
+{
 
-static void Record(const char* condition, const char* file, int line)
+std::vector<std::string> sConditions;
+bool sRecording = false;
+
+void Record(const char* condition, const char* file, int line)
 {
     (void)file;
     (void)line;
     sConditions.push_back(condition);
 }
+
+}  // namespace
 
 AssertionRecorder::AssertionRecorder()
 {

@@ -104,7 +104,7 @@ bool DecodeGif(const std::string& path, DecodedGif& out)
 
 int LittleEndian16(const std::string& bytes, size_t at)
 {
-    return (unsigned char)bytes[at] | ((unsigned char)bytes[at + 1] << 8);
+    return static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8);
 }
 
 int ChannelDistance(uint32_t a, uint32_t b)

@@ -307,8 +307,8 @@ TEST_F(ReplayTool, EscapeThatWinsOverTheExitIsReportedAsLeavingTheLevel)
         "  complete: no: the exit was reached on frame 2 (level update 1), but Escape left the level in the next frame\n",
         "  left by Escape: frame 3\n",
         "  grade: none\n",
-        "left.txt:6: expect complete: the exit was reached on frame 2, but Escape left the level on frame 3, before it "
-        "was complete\n",
+        ("left.txt:6: expect complete: the exit was reached on frame 2, but Escape left the level on frame 3, before "
+         "it was complete\n"),
         "left.txt:7: expect grade complete: no grade: the level was not completed\n",
         "expectations: 1 of 3 held",
     };

@@ -261,7 +261,7 @@ describe('the page around the game', () => {
     await page.close();
   });
 
-  test('without IndexedDB the game still runs and the page says progress will not be kept', async () => {
+  test('without IndexedDB the game runs, the page says progress will not be kept, saves do not count', async () => {
     const { page, problems } = await openPage(browser, server.url, {
       beforeLoad: () => Object.defineProperty(window, 'indexedDB', { get: () => undefined }),
     });
@@ -270,7 +270,16 @@ describe('the page around the game', () => {
     assert.match(notice, /progress will not be kept/);
     await tap(page, ' ');
     await waitForPicture(page, 'the level selection', selection(0, 'not yet completed'));
-    assert.deepEqual(problems, []);
+    // A finished level is not saved where nothing can be kept, and the game says so.
+    await tap(page, ' ');
+    await page.keyboard.down('ArrowRight');
+    await waitForPicture(page, 'the level complete screen saying the progress is not saved',
+      (p) => showsCentredText(p, 8 * LINE, LINE, large, 'level complete') &&
+        showsCentredText(p, 13 * LINE, LINE, small, 'progress not saved'), LEVEL_TIMEOUT_MS);
+    await page.keyboard.up('ArrowRight');
+    // The game's check that the save worked reports the failure; nothing else goes wrong.
+    assert.ok(problems.some((p) => /Assertion failed: saveOk/.test(p)), problems.join('\n'));
+    assert.deepEqual(problems.filter((p) => !/Assertion failed: saveOk/.test(p)), []);
     await page.close();
   });
 

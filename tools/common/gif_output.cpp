@@ -147,7 +147,7 @@ uint32_t GifAnimation::ColourNumber(uint32_t rgb)
     auto found = mNumberOf.find(rgb);
     if (found != mNumberOf.end())
         return found->second;
-    const uint32_t number = (uint32_t)mColours.size();
+    const uint32_t number = static_cast<uint32_t>(mColours.size());
     mNumberOf.emplace(rgb, number);
     mColours.push_back(rgb);
     mColourUse.push_back(0);
@@ -211,11 +211,11 @@ void GifAnimation::BuildTable(std::vector<uint8_t>& indexOf, std::vector<uint8_t
 {
     std::vector<uint32_t> kept;
     indexOf.assign(mColours.size(), 0);
-    if (mColours.size() <= (size_t)MAX_EXACT_COLOURS)
+    if (mColours.size() <= static_cast<size_t>(MAX_EXACT_COLOURS))
     {
         kept = mColours;
         for (size_t i = 0; i < mColours.size(); ++i)
-            indexOf[i] = (uint8_t)i;
+            indexOf[i] = static_cast<uint8_t>(i);
     }
     else
     {
@@ -224,12 +224,12 @@ void GifAnimation::BuildTable(std::vector<uint8_t>& indexOf, std::vector<uint8_t
             uses.push_back(ColourUse{ mColours[i], mColourUse[i] });
         kept = MedianCut(std::move(uses), MAX_EXACT_COLOURS);
         for (size_t i = 0; i < mColours.size(); ++i)
-            indexOf[i] = (uint8_t)Nearest(mColours[i], kept);
+            indexOf[i] = static_cast<uint8_t>(Nearest(mColours[i], kept));
     }
     table.clear();
     for (uint32_t rgb : kept)
         for (int channel = 0; channel < 3; ++channel)
-            table.push_back((uint8_t)Channel(rgb, channel));
+            table.push_back(static_cast<uint8_t>(Channel(rgb, channel)));
 }
 
 bool GifAnimation::Encode(std::vector<uint8_t>& out) const
@@ -240,7 +240,7 @@ bool GifAnimation::Encode(std::vector<uint8_t>& out) const
     std::vector<uint8_t> indexOf, colours;
     BuildTable(indexOf, colours);
     // The transparent index follows the colours; the table is a power of two, at least 2, long.
-    const int transparent = (int)colours.size() / 3;
+    const int transparent = static_cast<int>(colours.size()) / 3;
     int tableSize = 2;
     while (tableSize < transparent + 1)
         tableSize *= 2;
@@ -263,8 +263,8 @@ bool GifAnimation::Encode(std::vector<uint8_t>& out) const
         GraphicsControlBlock control;
         control.DisposalMode = DISPOSE_DO_NOT;
         control.UserInputFlag = false;
-        control.DelayTime = (int)std::min<long long>(MAX_DELAY_CS,
-                                                     Centiseconds(frame.endMs) - Centiseconds(frame.startMs));
+        control.DelayTime = static_cast<int>(
+            std::min<long long>(MAX_DELAY_CS, Centiseconds(frame.endMs) - Centiseconds(frame.startMs)));
         control.TransparentColor = f == 0 ? NO_TRANSPARENT_COLOR : transparent;
         GifByteType extension[4];
         EGifGCBToExtension(&control, extension);
@@ -277,11 +277,11 @@ bool GifAnimation::Encode(std::vector<uint8_t>& out) const
             for (int x = 0; x < frame.width; ++x)
             {
                 const uint32_t number = frame.pixels[size_t(y) * frame.width + x];
-                const GifPixelType index = number == UNCHANGED ? (GifPixelType)transparent : indexOf[number];
+                const GifPixelType index = number == UNCHANGED ? static_cast<GifPixelType>(transparent) : indexOf[number];
                 std::fill_n(line.begin() + size_t(x) * mScale, mScale, index);
             }
             for (int copy = 0; ok && copy < mScale; ++copy)
-                ok = EGifPutLine(gif, line.data(), (int)line.size()) == GIF_OK;
+                ok = EGifPutLine(gif, line.data(), static_cast<int>(line.size())) == GIF_OK;
         }
     }
     // Closing writes the trailer and frees the encoder, whether or not all went well.

@@ -28,8 +28,8 @@ public:
     // The whole file in memory. False when there is no frame or giflib fails.
     bool Encode(std::vector<uint8_t>& out) const;
 
-    int GetFrameCount() const { return (int)mFrames.size(); }
-    int GetColourCount() const { return (int)mColours.size(); }  // distinct colours seen
+    int GetFrameCount() const { return static_cast<int>(mFrames.size()); }
+    int GetColourCount() const { return static_cast<int>(mColours.size()); }  // distinct colours seen
 
 private:
     static constexpr uint32_t UNCHANGED = 0xFFFFFFFFu;

@@ -137,7 +137,7 @@ std::string GradeName(int grade)
 {
     if (grade < RESULT_COMPLETE || grade > RESULT_PERFECT)
         return "none";
-    return LevelResultName((LevelResult)grade);
+    return LevelResultName(static_cast<LevelResult>(grade));
 }
 
 void PrintReport(const ReplayReport& report, FILE* out)

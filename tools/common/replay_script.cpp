@@ -132,7 +132,7 @@ void ReplayScript::ParseLines(const std::string& text)
 {
     std::istringstream in(text);
     std::string line;
-    while (std::getline(in, line) && (int)mErrors.size() < MAX_ERRORS)
+    while (std::getline(in, line) && static_cast<int>(mErrors.size()) < MAX_ERRORS)
     {
         ++mLine;
         ParseLine(line);
@@ -233,7 +233,7 @@ void ReplayScript::ParseSetting(const std::vector<std::string>& words)
             return Error("seed needs one number from 0 to 4294967295");
         if (mSeedLine)
             return Error("second seed (the first is " + Where(mSeedFile, mSeedLine) + ")");
-        mSeed = (unsigned)seed;
+        mSeed = static_cast<unsigned>(seed);
         mSeedLine = mLine;
         mSeedFile = mName;
         return;
@@ -267,7 +267,7 @@ bool ReplayScript::ParseCount(const std::string& word, int max, int& count)
         Error("'" + word + "' is not a count from 1 to " + std::to_string(max));
         return false;
     }
-    count = (int)value;
+    count = static_cast<int>(value);
     return true;
 }
 
@@ -295,7 +295,7 @@ bool ReplayScript::DecodeText(const std::string& word, std::string& text)
     for (size_t i = 0; i < word.size(); ++i)
     {
         char c = word[i];
-        if ((unsigned char)c >= 128)
+        if (static_cast<unsigned char>(c) >= 128)
         {
             Error("typed text holds a character beyond 7 bits; write it as \\x3f, which the game makes of it");
             return false;
@@ -361,7 +361,7 @@ void ReplayScript::AddStep(ScriptStep step)
         step.text = mPendingText + step.text;
         mPendingText.clear();
     }
-    if (mMaxFrames + step.frames > MAX_TOTAL_FRAMES || (int)mSteps.size() >= MAX_STEPS)
+    if (mMaxFrames + step.frames > MAX_TOTAL_FRAMES || static_cast<int>(mSteps.size()) >= MAX_STEPS)
         return Error("the script runs longer than " + std::to_string(MAX_TOTAL_FRAMES) + " frames");
     mMaxFrames += step.frames;
     mSteps.push_back(step);
@@ -376,7 +376,7 @@ void ReplayScript::ParseRepeat(const std::vector<std::string>& words)
         return;
     if (!mPendingText.empty())
         return Error("typed text must be followed by a frame before a repeat block starts");
-    if ((int)mBlocks.size() >= MAX_NESTING)
+    if (static_cast<int>(mBlocks.size()) >= MAX_NESTING)
         return Error("repeat blocks nested more than " + std::to_string(MAX_NESTING) + " deep");
     mBlocks.push_back(OpenBlock{ mSteps.size(), count, mLine, mMaxFrames });
 }
@@ -395,7 +395,7 @@ void ReplayScript::ParseEnd(const std::vector<std::string>& words)
     const long long blockFrames = mMaxFrames - block.framesBefore;
     // Checked before copying, so a huge count never allocates.
     if (block.framesBefore + blockFrames * block.count > MAX_TOTAL_FRAMES ||
-        mSteps.size() + blockSteps * (block.count - 1) > (size_t)MAX_STEPS)
+        mSteps.size() + blockSteps * (block.count - 1) > static_cast<size_t>(MAX_STEPS))
         return Error("the script runs longer than " + std::to_string(MAX_TOTAL_FRAMES) + " frames");
     for (int pass = 1; pass < block.count; ++pass)
         for (size_t i = 0; i < blockSteps; ++i)
@@ -489,7 +489,7 @@ std::string ReplayScript::EscapeText(const std::string& text)
     std::string word;
     for (char c : text)
     {
-        unsigned char u = (unsigned char)c;
+        unsigned char u = static_cast<unsigned char>(c);
         if (u > ' ' && u < 127 && c != '#' && c != '\\')
             word += c;
         else

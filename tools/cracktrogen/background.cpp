@@ -23,8 +23,8 @@ struct Dice
         state = state * 1664525u + 1013904223u;
         return state >> 8;
     }
-    int Below(int n) { return (int)(Next() % (uint32_t)n); }
-    float Unit() { return (float)(Next() & 0xffff) / 65535.0f; }
+    int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
+    float Unit() { return static_cast<float>(Next() & 0xffff) / 65535.0f; }
 };
 
 // 4 x 4 ordered dither thresholds, for the stepped look of a low-colour palette.
@@ -36,9 +36,9 @@ Rgba Dither(Rgba c, int x, int y)
     float threshold = (BAYER[y & 3][x & 3] + 0.5f) / 16.0f;
     auto step = [threshold](uint8_t v) {
         float level = v / 16.0f;
-        int low = (int)level;
+        int low = static_cast<int>(level);
         int out = (level - low > threshold ? low + 1 : low) * 16;
-        return (uint8_t)(out > 255 ? 255 : out);
+        return static_cast<uint8_t>(out > 255 ? 255 : out);
     };
     return Rgba{step(c.r), step(c.g), step(c.b), 255};
 }
@@ -51,10 +51,10 @@ void PaintSky(Picture& picture)
         for (int x = 0; x < SIZE_X; x++)
         {
             // A soft glow around the sun warms the sky near the horizon.
-            float dx = (float)(x - SUN_X), dy = (float)(y - SUN_Y) * 1.6f;
+            float dx = static_cast<float>(x - SUN_X), dy = static_cast<float>(y - SUN_Y) * 1.6f;
             float glow = std::exp(-(dx * dx + dy * dy) / (2.0f * 70.0f * 70.0f)) * 0.45f;
-            Rgba c = GradientColor(stops, std::pow((float)y / HORIZON, 1.5f));
-            c = MixColor(c, Rgba{255, 110, 150, 255}, glow * ((float)y / HORIZON));
+            Rgba c = GradientColor(stops, std::pow(static_cast<float>(y) / HORIZON, 1.5f));
+            c = MixColor(c, Rgba{255, 110, 150, 255}, glow * (static_cast<float>(y) / HORIZON));
             picture.Set(x, y, Dither(c, x, y));
         }
 }
@@ -66,8 +66,8 @@ void PaintStars(Picture& picture)
     {
         int x = dice.Below(SIZE_X);
         // More stars high up, where the sky is darkest.
-        int y = (int)(dice.Unit() * dice.Unit() * (HORIZON - 18));
-        float bright = 0.35f + 0.65f * dice.Unit() * (1.0f - (float)y / HORIZON);
+        int y = static_cast<int>(dice.Unit() * dice.Unit() * (HORIZON - 18));
+        float bright = 0.35f + 0.65f * dice.Unit() * (1.0f - static_cast<float>(y) / HORIZON);
         const Rgba tints[] = {{255, 255, 255, 255}, {180, 200, 255, 255}, {255, 230, 190, 255}};
         Rgba tint = tints[dice.Below(3)];
         picture.Blend(x, y, tint, bright);
@@ -97,10 +97,10 @@ void PaintSun(Picture& picture)
         }
         for (int x = SUN_X - SUN_RADIUS; x <= SUN_X + SUN_RADIUS; x++)
         {
-            float dx = (float)(x - SUN_X) + 0.5f, dy = (float)(y - SUN_Y) + 0.5f;
-            if (dx * dx + dy * dy > (float)(SUN_RADIUS * SUN_RADIUS))
+            float dx = static_cast<float>(x - SUN_X) + 0.5f, dy = static_cast<float>(y - SUN_Y) + 0.5f;
+            if (dx * dx + dy * dy > static_cast<float>(SUN_RADIUS * SUN_RADIUS))
                 continue;
-            float t = (float)(y - (SUN_Y - SUN_RADIUS)) / (float)(2 * SUN_RADIUS);
+            float t = static_cast<float>(y - (SUN_Y - SUN_RADIUS)) / static_cast<float>(2 * SUN_RADIUS);
             picture.Set(x, y, Dither(GradientColor(stops, t * 1.6f), x, y));
         }
     }
@@ -111,14 +111,14 @@ void PaintRidge(Picture& picture, int baseHeight, float roughness, float phase, 
 {
     for (int x = 0; x < SIZE_X; x++)
     {
-        float fx = (float)x;
+        float fx = static_cast<float>(x);
         float h = baseHeight + roughness * (std::sin(fx * 0.021f + phase) * 0.55f +
                                             std::sin(fx * 0.057f + phase * 2.1f) * 0.3f +
                                             std::sin(fx * 0.131f + phase * 0.7f) * 0.15f);
         // Keep the middle low so the sun shows between the ridges.
         float centre = std::fabs(fx - SUN_X) / 90.0f;
         h *= 0.35f + 0.65f * std::fmin(1.0f, centre);
-        int top = HORIZON - (int)h;
+        int top = HORIZON - static_cast<int>(h);
         for (int y = top; y < HORIZON; y++)
             picture.Set(x, y, y == top ? rim : body);
     }
@@ -129,7 +129,7 @@ void PaintFloor(Picture& picture)
     for (int y = HORIZON; y < SIZE_Y; y++)
         for (int x = 0; x < SIZE_X; x++)
         {
-            float t = (float)(y - HORIZON) / (SIZE_Y - HORIZON);
+            float t = static_cast<float>(y - HORIZON) / (SIZE_Y - HORIZON);
             Rgba c = MixColor(Rgba{44, 10, 60, 255}, Rgba{12, 3, 22, 255}, std::sqrt(t));
             picture.Set(x, y, c);
         }
@@ -138,23 +138,23 @@ void PaintFloor(Picture& picture)
     const Rgba line = {230, 60, 190, 255};
     for (float depth = 1.0f; depth < 14.0f; depth += 1.0f)
     {
-        int y = HORIZON + (int)(150.0f / (depth + 0.8f));
+        int y = HORIZON + static_cast<int>(150.0f / (depth + 0.8f));
         if (y >= SIZE_Y)
             continue;
-        float strength = std::fmin(0.8f, 0.15f + (float)(y - HORIZON) / 50.0f);
+        float strength = std::fmin(0.8f, 0.15f + static_cast<float>(y - HORIZON) / 50.0f);
         for (int x = 0; x < SIZE_X; x++)
             picture.Blend(x, y, line, strength);
     }
     // Long lines running to the vanishing point on the horizon, drawn as unbroken lines.
     for (int lane = -12; lane <= 12; lane++)
     {
-        float endX = (float)(lane * 36), endY = (float)(SIZE_Y - HORIZON);
-        int steps = (int)std::fmax(std::fabs(endX), endY);
+        float endX = static_cast<float>(lane * 36), endY = static_cast<float>(SIZE_Y - HORIZON);
+        int steps = static_cast<int>(std::fmax(std::fabs(endX), endY));
         for (int i = 1; i <= steps; i++)
         {
-            float spread = (float)i / steps;
-            int x = SUN_X + (int)std::lround(endX * spread);
-            int y = HORIZON + (int)std::lround(endY * spread);
+            float spread = static_cast<float>(i) / steps;
+            int x = SUN_X + static_cast<int>(std::lround(endX * spread));
+            int y = HORIZON + static_cast<int>(std::lround(endY * spread));
             if (y > HORIZON && y < SIZE_Y)
                 picture.Blend(x, y, line, std::fmin(0.8f, spread * spread * 3.0f));
         }

@@ -88,9 +88,9 @@ void DrawGlyph(Mask& mask, const Glyph& glyph, float left, float top, const Lett
 Mask LetterWord(const std::string& word, const LetterStyle& style)
 {
     const std::vector<Glyph>& glyphs = style.square ? SQUARE_GLYPHS : ROUND_GLYPHS;
-    int pen = (int)std::ceil(style.penRadius);
-    int height = (int)std::ceil(6 * style.unitY) + 2 * pen;
-    int slantExtra = (int)std::ceil(height * style.slant);
+    int pen = static_cast<int>(std::ceil(style.penRadius));
+    int height = static_cast<int>(std::ceil(6 * style.unitY)) + 2 * pen;
+    int slantExtra = static_cast<int>(std::ceil(height * style.slant));
 
     int width = 0;
     std::vector<float> lefts;
@@ -101,8 +101,8 @@ Mask LetterWord(const std::string& word, const LetterStyle& style)
             continue;
         if (!lefts.empty())
             width += style.spacing;
-        lefts.push_back((float)(width + pen));
-        width += (int)std::ceil(glyph->width * style.unitX) + 2 * pen;
+        lefts.push_back(static_cast<float>(width + pen));
+        width += static_cast<int>(std::ceil(glyph->width * style.unitX)) + 2 * pen;
     }
 
     Mask mask(width + slantExtra + 2 * style.margin, height + 2 * style.margin);
@@ -112,7 +112,7 @@ Mask LetterWord(const std::string& word, const LetterStyle& style)
         const Glyph* glyph = FindGlyph(glyphs, letter);
         if (!glyph)
             continue;
-        DrawGlyph(mask, *glyph, lefts[next++] + style.margin, (float)(pen + style.margin), style);
+        DrawGlyph(mask, *glyph, lefts[next++] + style.margin, static_cast<float>(pen + style.margin), style);
     }
     return mask;
 }

@@ -65,7 +65,7 @@ LogoPictures PaintChromeLogo()
         {
             if (!letters.Get(x, y))
                 continue;
-            float t = (float)(y - rows.top) / (float)(rows.bottom - rows.top);
+            float t = static_cast<float>(y - rows.top) / static_cast<float>(rows.bottom - rows.top);
             Rgba c = t < horizon ? GradientColor(sky, t / horizon)
                                  : GradientColor(earth, (t - horizon) / (1.0f - horizon));
             // Light comes from the top left: bright rims there, dark rims opposite.
@@ -93,7 +93,7 @@ LogoPictures PaintFireLogo()
             if (!letters.Get(x, y))
                 continue;
             int row = y - rows.top;
-            float t = (float)row / (float)(rows.bottom - rows.top);
+            float t = static_cast<float>(row) / static_cast<float>(rows.bottom - rows.top);
             Rgba c = GradientColor(fire, t);
             // Thin dark slices every few rows, widening downwards like a cooling flame.
             int period = 6;

@@ -11,7 +11,7 @@ Rgba MixColor(Rgba a, Rgba b, float t)
 {
     t = std::clamp(t, 0.0f, 1.0f);
     auto mix = [t](uint8_t from, uint8_t to) {
-        return (uint8_t)(from + (to - from) * t + 0.5f);
+        return static_cast<uint8_t>(from + (to - from) * t + 0.5f);
     };
     return Rgba{mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
 }
@@ -20,13 +20,13 @@ Rgba GradientColor(const std::vector<Rgba>& stops, float t)
 {
     if (stops.size() == 1)
         return stops[0];
-    float position = std::clamp(t, 0.0f, 1.0f) * (float)(stops.size() - 1);
-    int index = std::min((int)position, (int)stops.size() - 2);
-    return MixColor(stops[index], stops[index + 1], position - (float)index);
+    float position = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(stops.size() - 1);
+    int index = std::min(static_cast<int>(position), static_cast<int>(stops.size()) - 2);
+    return MixColor(stops[index], stops[index + 1], position - static_cast<float>(index));
 }
 
 Picture::Picture(int sizeX, int sizeY)
-    : mSizeX(sizeX), mSizeY(sizeY), mPixels((size_t)sizeX * sizeY, Rgba{0, 0, 0, 0})
+    : mSizeX(sizeX), mSizeY(sizeY), mPixels(static_cast<size_t>(sizeX) * sizeY, Rgba{0, 0, 0, 0})
 {
 }
 
@@ -34,13 +34,13 @@ Rgba Picture::Get(int x, int y) const
 {
     if (!IsInside(x, y))
         return Rgba{0, 0, 0, 0};
-    return mPixels[(size_t)y * mSizeX + x];
+    return mPixels[static_cast<size_t>(y) * mSizeX + x];
 }
 
 void Picture::Set(int x, int y, Rgba color)
 {
     if (IsInside(x, y))
-        mPixels[(size_t)y * mSizeX + x] = color;
+        mPixels[static_cast<size_t>(y) * mSizeX + x] = color;
 }
 
 void Picture::Blend(int x, int y, Rgba color, float amount)
@@ -53,12 +53,17 @@ void Picture::Blend(int x, int y, Rgba color, float amount)
     Set(x, y, mixed);
 }
 
+namespace
+{
+
 // Creates every folder on the way to the file; existing ones are fine.
-static void MakeParentFolders(const std::string& path)
+void MakeParentFolders(const std::string& path)
 {
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
         mkdir(path.substr(0, slash).c_str(), 0755);
 }
+
+}  // namespace
 
 bool Picture::SavePng(const std::string& path) const
 {
@@ -79,13 +84,13 @@ bool Picture::SavePng(const std::string& path) const
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < mSizeY; y++)
-        png_write_row(png, (png_const_bytep)&mPixels[(size_t)y * mSizeX]);
+        png_write_row(png, reinterpret_cast<png_const_bytep>(&mPixels[static_cast<size_t>(y) * mSizeX]));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return fclose(file) == 0;
 }
 
-Mask::Mask(int sizeX, int sizeY) : mSizeX(sizeX), mSizeY(sizeY), mBits((size_t)sizeX * sizeY, 0)
+Mask::Mask(int sizeX, int sizeY) : mSizeX(sizeX), mSizeY(sizeY), mBits(static_cast<size_t>(sizeX) * sizeY, 0)
 {
 }
 
@@ -93,13 +98,13 @@ bool Mask::Get(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= mSizeX || y >= mSizeY)
         return false;
-    return mBits[(size_t)y * mSizeX + x] != 0;
+    return mBits[static_cast<size_t>(y) * mSizeX + x] != 0;
 }
 
 void Mask::Set(int x, int y, bool on)
 {
     if (x >= 0 && y >= 0 && x < mSizeX && y < mSizeY)
-        mBits[(size_t)y * mSizeX + x] = on ? 1 : 0;
+        mBits[static_cast<size_t>(y) * mSizeX + x] = on ? 1 : 0;
 }
 
 Mask Mask::Ring(int radius) const

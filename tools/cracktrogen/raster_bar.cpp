@@ -12,7 +12,7 @@ Picture PaintRasterBar()
     for (int y = 0; y < SIZE_Y; y++)
     {
         // Symmetric about the middle row, which is the brightest.
-        float t = 1.0f - (float)(y < middle ? middle - y : y - middle) / (float)middle;
+        float t = 1.0f - static_cast<float>(y < middle ? middle - y : y - middle) / static_cast<float>(middle);
         Rgba c = GradientColor(bands, t);
         for (int x = 0; x < SIZE_X; x++)
             bar.Set(x, y, c);

@@ -6,7 +6,10 @@
 #include <fstream>
 #include <vector>
 
-static std::string Trim(const std::string& s)
+namespace
+{
+
+std::string Trim(const std::string& s)
 {
     size_t b = s.find_first_not_of(" \t\r");
     if (b == std::string::npos)
@@ -16,7 +19,7 @@ static std::string Trim(const std::string& s)
 }
 
 // "<c> = <tile> [+ <marker>]"; returns false when the line is not a legend entry.
-static bool ParseLegendLine(const std::string& file, int lineNo, const std::string& text, Legend& legend)
+bool ParseLegendLine(const std::string& file, int lineNo, const std::string& text, Legend& legend)
 {
     std::string line = Trim(text);
     if (line.size() < 3 || line[1] != ' ' || line.find('=', 1) == std::string::npos) {
@@ -39,14 +42,14 @@ static bool ParseLegendLine(const std::string& file, int lineNo, const std::stri
 }
 
 // '#' starts a comment, except in "# = stone_wall", where it is the character being defined.
-static bool IsComment(const std::string& text)
+bool IsComment(const std::string& text)
 {
     std::string t = Trim(text);
     bool entry = t.size() >= 3 && t[1] == ' ' && t[2] == '=';
     return t.empty() || (t[0] == '#' && !entry);
 }
 
-static std::vector<std::string> ReadLines(const std::string& path)
+std::vector<std::string> ReadLines(const std::string& path)
 {
     std::vector<std::string> lines;
     std::ifstream in(path);
@@ -58,6 +61,8 @@ static std::vector<std::string> ReadLines(const std::string& path)
     }
     return lines;
 }
+
+}  // namespace
 
 Legend ReadSharedLegend(const std::string& path)
 {

@@ -6,7 +6,12 @@
 
 const char* const LEVEL_LIMIT_TEXT = "40 x 22 cells, the screen (levels are never scrolled)";
 
-static int sErrorCount = 0;
+namespace
+{
+
+int sErrorCount = 0;
+
+}  // namespace
 
 void Error(const std::string& file, int line, const std::string& message)
 {

@@ -26,13 +26,16 @@
 
 namespace fs = std::filesystem;
 
-static const char* const USAGE =
+namespace
+{
+
+const char* const USAGE =
     "usage: levelgen <data folder>\n"
     "       levelgen --level <in.map|in.tmx> <out.xml> [--data <data folder>]\n"
     "       levelgen --to-tmx <level.xml> <out.tmx> [--data <data folder>] [--tileset <tavrin.tsx>]\n";
 
 // Replaces the file with the text; a failed write is an error.
-static bool WriteText(const std::string& path, const std::string& text)
+bool WriteText(const std::string& path, const std::string& text)
 {
     if (WriteIfChanged(path, std::vector<uint8_t>(text.begin(), text.end())) != WriteResult::FAILED)
         return true;
@@ -41,14 +44,14 @@ static bool WriteText(const std::string& path, const std::string& text)
 }
 
 // Whatever was left at path from an earlier run goes, so that no output outlives a broken source.
-static void RemoveStale(const std::string& path)
+void RemoveStale(const std::string& path)
 {
     std::error_code ignored;
     fs::remove(path, ignored);
 }
 
 // Reads one level source by its extension.
-static bool ReadSource(const std::string& path, const std::string& dataFolder, const TiledTileSet* tileSet,
+bool ReadSource(const std::string& path, const std::string& dataFolder, const TiledTileSet* tileSet,
                        LevelGrid& grid)
 {
     if (fs::path(path).extension() == ".tmx") {
@@ -61,7 +64,7 @@ static bool ReadSource(const std::string& path, const std::string& dataFolder, c
     return ReadCharMap(path, ReadSharedLegend(dataFolder + "/levels/legend.txt"), grid);
 }
 
-static bool ConvertSource(const std::string& in, const std::string& out, const std::string& dataFolder,
+bool ConvertSource(const std::string& in, const std::string& out, const std::string& dataFolder,
                           const TiledTileSet* tileSet)
 {
     LevelGrid grid;
@@ -73,7 +76,7 @@ static bool ConvertSource(const std::string& in, const std::string& out, const s
 }
 
 // The build's run over a whole data folder.
-static int ConvertDataFolder(const std::string& dataFolder)
+int ConvertDataFolder(const std::string& dataFolder)
 {
     TiledTileSet tileSet;
     const bool haveTileSet = fs::is_regular_file(dataFolder + "/tileset.xml");
@@ -102,7 +105,7 @@ static int ConvertDataFolder(const std::string& dataFolder)
     return GetErrorCount() ? 1 : 0;
 }
 
-static int ExportTmx(const std::string& level, const std::string& out, const std::string& dataFolder, std::string tsx)
+int ExportTmx(const std::string& level, const std::string& out, const std::string& dataFolder, std::string tsx)
 {
     TiledTileSet tileSet;
     LevelGrid grid;
@@ -117,6 +120,8 @@ static int ExportTmx(const std::string& level, const std::string& out, const std
     }
     return WriteText(out, tmx) ? 0 : 1;
 }
+
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -15,7 +15,12 @@
 namespace fs = std::filesystem;
 
 const char* const TSX_FILE_NAME = "tavrin.tsx";
-static const char* const ATLAS_FILE_NAME = "tavrin.png";
+namespace
+{
+
+const char* const ATLAS_FILE_NAME = "tavrin.png";
+
+}  // namespace
 
 bool TiledTileSet::Load(const std::string& dataFolder)
 {
@@ -67,8 +72,11 @@ const TiledTile* TiledTileSet::GetTile(int slot) const
     return &mSlots[static_cast<size_t>(slot)];
 }
 
+namespace
+{
+
 // The 8 x 8 RGBA pixels of a tile's picture; false when it is missing or of another size.
-static bool ReadTilePicture(const std::string& path, std::vector<uint8_t>& rgba)
+bool ReadTilePicture(const std::string& path, std::vector<uint8_t>& rgba)
 {
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
@@ -84,13 +92,15 @@ static bool ReadTilePicture(const std::string& path, std::vector<uint8_t>& rgba)
 }
 
 // Text safe inside a double-quoted XML attribute.
-static std::string Attribute(const std::string& text)
+std::string Attribute(const std::string& text)
 {
     std::string out;
     for (char c : text)
         out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;" : std::string(1, c);
     return out;
 }
+
+}  // namespace
 
 bool TiledTileSet::WriteTsx(const std::string& dataFolder) const
 {

@@ -5,15 +5,20 @@
 
 #include <sstream>
 
-static const char* const LAYER_NAMES[2] = {"tiles", "markers"};
+namespace
+{
 
-static std::string Attribute(const std::string& text)
+const char* const LAYER_NAMES[2] = {"tiles", "markers"};
+
+std::string Attribute(const std::string& text)
 {
     std::string out;
     for (char c : text)
         out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;" : std::string(1, c);
     return out;
 }
+
+}  // namespace
 
 bool BuildTmx(const LevelGrid& grid, const TiledTileSet& tileSet, const std::string& tsxSource,
               const std::string& file, std::string& tmx)

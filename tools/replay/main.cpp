@@ -90,7 +90,7 @@ bool ParseFrameList(const std::string& text, std::vector<int>& frames)
         long long frame = 0;
         if (!ParseNumber(item, ReplayScript::MAX_TOTAL_FRAMES, frame) || frame < 1)
             return false;
-        frames.push_back((int)frame);
+        frames.push_back(static_cast<int>(frame));
     }
     std::sort(frames.begin(), frames.end());
     return !frames.empty();
@@ -130,19 +130,19 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line)
         {
             if (!ParseNumber(argv[++i], ReplayScript::MAX_TOTAL_FRAMES, number) || number < 1)
                 return false;
-            line.options.pngEvery = (int)number;
+            line.options.pngEvery = static_cast<int>(number);
         }
         else if (arg == "--png-scale" || arg == "--gif-scale")
         {
             if (!ParseNumber(argv[++i], ReplayOptions::MAX_SCALE, number) || number < 1)
                 return false;
-            (arg == "--png-scale" ? line.options.pngScale : line.options.gifScale) = (int)number;
+            (arg == "--png-scale" ? line.options.pngScale : line.options.gifScale) = static_cast<int>(number);
         }
         else if (arg == "--gif-every")
         {
             if (!ParseNumber(argv[++i], ReplayScript::MAX_TOTAL_FRAMES, number) || number < 1)
                 return false;
-            line.options.gifEvery = (int)number;
+            line.options.gifEvery = static_cast<int>(number);
         }
         else if (arg == "--png-last")
             line.options.pngLast = argv[++i];
@@ -152,7 +152,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line)
         {
             if (!ParseNumber(argv[++i], 4294967295LL, number))
                 return false;
-            line.seed = (unsigned)number;
+            line.seed = static_cast<unsigned>(number);
         }
         else if (arg == "--out")
             line.options.outDir = argv[++i];

@@ -94,9 +94,9 @@ bool ParseOptions(int argc, char** argv, SoakOptions& options)
         if (arg == "--frames" && hasValue && ParseNumber(argv[++i], 1, 100000000, value))
             options.frames = value;
         else if (arg == "--seed" && hasValue && ParseNumber(argv[++i], 0, 4294967295LL, value))
-            options.seed = (unsigned)value;
+            options.seed = static_cast<unsigned>(value);
         else if (arg == "--max-frame-ms" && hasValue && ParseNumber(argv[++i], 1, 3600000, value))
-            options.maxFrameMs = (int)value;
+            options.maxFrameMs = static_cast<int>(value);
         else if (arg == "--root" && hasValue)
             options.root = argv[++i];
         else if (arg == "--fresh")
@@ -155,7 +155,7 @@ unsigned long long Mix(unsigned long long digest, long long value)
 {
     for (int i = 0; i < 8; ++i)
     {
-        digest ^= (unsigned long long)((value >> (8 * i)) & 0xff);
+        digest ^= static_cast<unsigned long long>((value >> (8 * i)) & 0xff);
         digest *= 1099511628211ULL;
     }
     return digest;
@@ -217,7 +217,7 @@ RunResult Soak(const SoakOptions& options, const std::vector<std::vector<std::st
         result.digest = Digest(result.digest, after);
         if (ms > options.maxFrameMs)
             result.failure = "frame " + std::to_string(result.frames + 1) + " on the " + ScreenName(after.kind) +
-                             " took " + std::to_string((int)ms) + " ms";
+                             " took " + std::to_string(static_cast<int>(ms)) + " ms";
         else if (after.objectCount > MAX_OBJECTS)
             result.failure = "frame " + std::to_string(result.frames + 1) + ": " + std::to_string(after.objectCount) +
                              " objects in " + after.levelPath;
@@ -249,12 +249,12 @@ void PrintReport(const SoakOptions& options, const RunResult& result, const Monk
                 missing.insert(level);
         }
     std::printf("soak: seed %u, %lld frames, %d levels in %d quests, %d solutions\n", options.seed, result.frames,
-                levelCount, (int)questLevels.size(), solutions.GetCount());
+                levelCount, static_cast<int>(questLevels.size()), solutions.GetCount());
     std::printf("screens: intro %d, level selection %d, playing %d, level complete %d\n",
                 counts.episodes[SCREEN_INTRO], counts.episodes[SCREEN_SELECTION], counts.episodes[SCREEN_PLAYING],
                 counts.episodes[SCREEN_COMPLETE]);
     std::printf("levels: %d started, %d of %d levels played, %d completed, %d hearts lost, %d deaths\n",
-                counts.levelsStarted, (int)played.size(), levelCount, completed, hurts, deaths);
+                counts.levelsStarted, static_cast<int>(played.size()), levelCount, completed, hurts, deaths);
     std::printf("solutions: %d played, %d of them cut short, %d of the others reached the exit\n", counts.solutionRuns,
                 counts.solutionsCut, counts.solutionsCompleted);
     std::printf("input: %d restarts, %d deaths asked for, %d escapes, %d words typed, %d page moves, %d row moves\n",
@@ -317,7 +317,7 @@ int main(int argc, char** argv)
         FrameDriver driver(replayOptions, true);
         Monkey monkey(options.seed, solutions, questLevels);
         const RunResult result = Soak(options, questLevels, monkey, driver);
-        const ReplayReport& report = driver.GetObserver().Finish((int)result.frames, false);
+        const ReplayReport& report = driver.GetObserver().Finish(static_cast<int>(result.frames), false);
         std::set<std::string> missing;
         PrintReport(options, result, monkey.Finish(), report, questLevels, solutions, missing);
         std::string failure = result.failure;

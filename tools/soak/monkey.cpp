@@ -75,8 +75,8 @@ void Monkey::StartEpisode(const ScreenView& view)
     case SCREEN_SELECTION:
         mTarget = ChooseTarget(view);
         mNextSolution = nullptr;
-        if (view.questIndex >= 0 && view.questIndex < (int)mQuestLevels.size() &&
-            mTarget < (int)mQuestLevels[view.questIndex].size() && Chance(0.5))
+        if (view.questIndex >= 0 && view.questIndex < static_cast<int>(mQuestLevels.size()) &&
+            mTarget < static_cast<int>(mQuestLevels[view.questIndex].size()) && Chance(0.5))
             ChooseSolution(mQuestLevels[view.questIndex][mTarget]);
         // The preview of a solution's level has to be built after the seed is set, so one that
         // is already selected is built again by moving away and back.
@@ -92,15 +92,15 @@ void Monkey::StartEpisode(const ScreenView& view)
             std::vector<FrameInput> frames = mNextSolution->frames;
             mPlayingSolution = true;
             mSolutionName = mNextSolution->name;
-            mSolutionLength = (int)frames.size();
+            mSolutionLength = static_cast<int>(frames.size());
             if (frames.size() > 2 && Chance(0.25))
             {
-                frames.resize(Uniform(1, (int)frames.size() - 1));
+                frames.resize(Uniform(1, static_cast<int>(frames.size()) - 1));
                 mCounts.solutionsCut++;
                 mPlayingSolution = false;
             }
             mPlan.assign(frames.begin(), frames.end());
-            mBudget = (int)frames.size() + Uniform(100, 1200);
+            mBudget = static_cast<int>(frames.size()) + Uniform(100, 1200);
         }
         mNextSolution = nullptr;
         break;
@@ -129,12 +129,12 @@ int Monkey::ChooseTarget(const ScreenView& view)
 {
     const int reachable = view.reachableCount > 0 ? view.reachableCount : 1;
     std::vector<int> unplayed;
-    if (view.questIndex >= 0 && view.questIndex < (int)mQuestLevels.size())
-        for (int i = 0; i < reachable && i < (int)mQuestLevels[view.questIndex].size(); ++i)
+    if (view.questIndex >= 0 && view.questIndex < static_cast<int>(mQuestLevels.size()))
+        for (int i = 0; i < reachable && i < static_cast<int>(mQuestLevels[view.questIndex].size()); ++i)
             if (!mPlayed.count(mQuestLevels[view.questIndex][i]))
                 unplayed.push_back(i);
     if (!unplayed.empty() && Chance(0.7))
-        return unplayed[Uniform(0, (int)unplayed.size() - 1)];
+        return unplayed[Uniform(0, static_cast<int>(unplayed.size()) - 1)];
     return Uniform(0, reachable - 1);
 }
 
@@ -143,7 +143,7 @@ void Monkey::ChooseSolution(const std::string& levelPath)
     const std::vector<Solution>& solutions = mSolutions.Get(levelPath);
     if (solutions.empty())
         return;
-    mNextSolution = &solutions[Uniform(0, (int)solutions.size() - 1)];
+    mNextSolution = &solutions[Uniform(0, static_cast<int>(solutions.size()) - 1)];
     mNextSolutionLevel = levelPath;
 }
 
@@ -203,7 +203,7 @@ void Monkey::PlanSelection(const ScreenView& view)
         PlanWayOut({Chance(0.5) ? SDLK_SPACE : SDLK_r});
     else if (!mNextSolution && Chance(0.15))
     {
-        const int key = SELECTION_NOISE[Uniform(0, (int)SELECTION_NOISE.size() - 1)];
+        const int key = SELECTION_NOISE[Uniform(0, static_cast<int>(SELECTION_NOISE.size()) - 1)];
         if (key == SDLK_UP || key == SDLK_DOWN)
             mCounts.rowMoves++;
         if ((key == SDLK_PAGEUP || key == SDLK_PAGEDOWN) && view.focusRow == ROW_LEVEL)
@@ -306,7 +306,7 @@ void Monkey::PlanPlaying(const ScreenView& view)
         PlanRandomKeys(true);
 }
 
-void Monkey::PlanComplete(const ScreenView& view)
+void Monkey::PlanComplete(const ScreenView& /*view*/)
 {
     if (mEpisodeFrames >= mBudget)
         PlanWayOut({SDLK_SPACE}, mNextSolution != nullptr);
@@ -320,7 +320,7 @@ void Monkey::PlanRandomKeys(bool playing)
 {
     std::vector<int> keys;
     if (!playing)
-        keys.push_back(HARMLESS_KEYS[Uniform(0, (int)HARMLESS_KEYS.size() - 1)]);
+        keys.push_back(HARMLESS_KEYS[Uniform(0, static_cast<int>(HARMLESS_KEYS.size()) - 1)]);
     else if (Chance(0.2))
     {
         for (int key : ALL_PLAY_KEYS)
@@ -328,7 +328,7 @@ void Monkey::PlanRandomKeys(bool playing)
                 keys.push_back(key);
     }
     else
-        keys = PLAY_KEYS[Uniform(0, (int)PLAY_KEYS.size() - 1)];
+        keys = PLAY_KEYS[Uniform(0, static_cast<int>(PLAY_KEYS.size()) - 1)];
     const int frames = Chance(0.5) ? Uniform(1, 8) : Uniform(9, 80);
     for (int i = 0; i < frames; ++i)
     {
@@ -343,7 +343,7 @@ void Monkey::PlanWord(bool playing)
     std::string word;
     if (Chance(0.15))
         for (int i = Uniform(1, 6); i > 0; --i)
-            word += (char)('a' + Uniform(0, 25));  // a broken-off or unknown word
+            word += static_cast<char>('a' + Uniform(0, 25));  // a broken-off or unknown word
     else
         word = WORDS[Uniform(0, WORD_COUNT - 1)];
     mCounts.wordsTyped++;

@@ -8,12 +8,17 @@
 
 #include "app/app.h"
 
+namespace
+{
+
 // True when the variable is there with a value; an empty DISPLAY names no display either.
-static bool IsSet(const char* name)
+bool IsSet(const char* name)
 {
     const char* value = std::getenv(name);
     return value && *value;
 }
+
+}  // namespace
 
 void PreparePlatform()
 {
@@ -48,7 +53,7 @@ const Uint8* GetKeyTable(int* count) { return SDL_GetKeyState(count); }
 
 unsigned KeyCharacterCode(const SDL_keysym& key) { return key.unicode; }
 
-void KeepPixelsInMemory(SDL_Surface* surface) {}
+void KeepPixelsInMemory(SDL_Surface* /*surface*/) {}
 
 bool LockPixels(SDL_Surface* surface) { return SDL_LockSurface(surface) == 0; }
 
