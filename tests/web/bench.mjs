@@ -13,14 +13,21 @@ const FRAMES = 600;
 const START_UP_FRAMES = 30;  // the first frames load pictures and sounds; not part of the period
 const DOWNLOAD = ['index.html', 'page.js', 'page.css', 'tavrin.js', 'tavrin.wasm', 'tavrin.data.js', 'tavrin.data'];
 
-// Every frame begins with one clear of the canvas; the first draw call is the intro's first frame.
+// A frame runs in one task of the page, from the frame loop's wake-up to its next sleep, and
+// begins with a clear: the first clear of a task is a frame's start. The first draw call is the
+// intro's first frame.
 function watchFrames() {
   window.tavrinFrames = [];
   window.tavrinFirstDraw = null;
+  let inFrame = false;
   const proto = WebGLRenderingContext.prototype;
   const clear = proto.clear;
   proto.clear = function (...args) {
-    window.tavrinFrames.push(performance.now());
+    if (!inFrame) {
+      window.tavrinFrames.push(performance.now());
+      inFrame = true;
+      Promise.resolve().then(() => { inFrame = false; });  // once the task's code has run
+    }
     return clear.apply(this, args);
   };
   for (const name of ['drawArrays', 'drawElements']) {
