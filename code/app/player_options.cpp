@@ -81,8 +81,9 @@ void PlayerOptions::UpdateKeyboard()
     const Uint8* keys = GetKeyTable(&count);
     if (!keys || count < 0)
         count = 0;
-    if (count > SDLK_LAST)
-        count = SDLK_LAST;
+    // The browser's table is indexed by wider key codes than SDL 1.2's own.
+    if (count > Keyboard::KEY_TABLE_SIZE)
+        count = Keyboard::KEY_TABLE_SIZE;
     std::memcpy(mKeys, keys, count);
     Controller::Get()->AddHeldKeys(mKeys, count);
     Keyboard::Get()->UpdateFromTable(mKeys, count);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "utils/keyboard.h"
 #include "utils/settings.h"
 
 // A singleton the game makes after start-up and destroys before shutdown; the frame loop calls
@@ -56,5 +57,6 @@ private:
 
     std::string mPath;
     Settings mSettings;
-    Uint8 mKeys[SDLK_LAST];  // this frame's merged key table, kept to spare an allocation a frame
+    // This frame's merged key table, kept to spare an allocation a frame.
+    Uint8 mKeys[Keyboard::KEY_TABLE_SIZE];
 };

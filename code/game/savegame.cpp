@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include "utils/assert.h"
+#include "utils/durable_file.h"
 #include "utils/paths.h"
 #include "utils/xml_file.h"
 
@@ -107,8 +108,6 @@ namespace
 {
 
 const char* const SAVE_FILE_NAME = "/slot1";
-// Beside the save file, so the final rename stays within one file system.
-const char* const TEMPORARY_SUFFIX = ".tmp";
 
 }  // namespace
 
@@ -214,85 +213,6 @@ std::string Savegame::WriteText()
 namespace
 {
 
-// Writes all of text to fd, retrying short writes; false on any error.
-bool WriteAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t written = write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += static_cast<size_t>(written);
-    }
-    return true;
-}
-
-// Writes text to path and flushes it to the disk; false (and no file left) on any failure.
-bool WriteFileDurably(const std::string& path, const std::string& text)
-{
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, text) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok) {
-        const int error = errno;  // the reason, not the clean-up's
-        unlink(path.c_str());
-        errno = error;
-    }
-    return ok;
-}
-
-// Copies the file at from to a new file at to, flushed to the disk; false when to already exists
-// (it is never overwritten) or on any other failure, and then no new file is left.
-bool CopyFileDurably(const std::string& from, const std::string& to)
-{
-    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return false;
-    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (out < 0) {
-        close(in);
-        return false;
-    }
-    bool ok = true;
-    char buffer[4096];
-    for (;;) {
-        ssize_t got = read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        if (!WriteAll(out, std::string(buffer, static_cast<size_t>(got)))) {
-            ok = false;
-            break;
-        }
-    }
-    close(in);
-    ok = fsync(out) == 0 && ok;
-    ok = close(out) == 0 && ok;
-    if (!ok) {
-        const int error = errno;  // the reason, not the clean-up's
-        unlink(to.c_str());
-        errno = error;
-    }
-    return ok;
-}
-
-// Makes a finished rename survive a power cut; the save itself has already succeeded.
-void FlushFolder(const std::string& folder)
-{
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsync(fd);
-    close(fd);
-}
-
 // More links than this in a row are a loop.
 const int MAX_LINK_HOPS = 40;
 
@@ -394,15 +314,9 @@ bool Savegame::Save()
     if (mUnreadableFileToKeep && IsRegularFile(file) && !KeepUnreadableCopy(file))
         return false;
     mUnreadableFileToKeep = false;
-    std::string temporaryPath = file + TEMPORARY_SUFFIX;
-    if (!WriteFileDurably(temporaryPath, WriteText()))
+    // Written beside the file as "<file>.tmp" and renamed over it.
+    if (!ReplaceFileDurably(file, WriteText()))
         return SaveFailed(file, errno);
-    if (rename(temporaryPath.c_str(), file.c_str()) != 0) {
-        const int error = errno;
-        unlink(temporaryPath.c_str());
-        return SaveFailed(file, error);
-    }
-    FlushFolder(DirectoryOf(file));
     // Where the platform keeps the folder in a store of its own (the browser's), the save counts
     // once it is there.
     if (!SyncSaveFolder()) {
