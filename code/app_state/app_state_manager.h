@@ -29,7 +29,7 @@ public:
     Savegame* KeepRunSavegame(Savegame* savegame);
 
     AppState* GetCurrentState() const { return mCurrentState; }
-    AppState* GetNextState() const { return mNextState; }
+    AppState* GetNextState() const { return mNextState; }  // read by the tests only
 
 private:
     AppStateManager();

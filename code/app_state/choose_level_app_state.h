@@ -46,7 +46,7 @@ public:
     int GetQuestIndex() const { return mQuestIndex; }
     int GetLevelIndex() const { return mLevelIndex; }
     int GetFocusRow() const { return mFocusRow; }
-    Game* GetPreviewGame() const { return mPreviewGame.get(); }
+    Game* GetPreviewGame() const { return mPreviewGame.get(); }  // read by the tests only
 
     // The texts the screen shows for the current selection; empty when they need a quest and
     // there is none.

@@ -37,15 +37,15 @@ public:
     static std::string GetScrollerText();
 
     int GetFrameCount() const { return mFrameCount; }
-    int GetRasterPhase() const { return mRasterPhase; }
-    bool IsRasterInFront() const { return mRasterInFront; }
+    int GetRasterPhase() const { return mRasterPhase; }  // read by the tests only
+    bool IsRasterInFront() const { return mRasterInFront; }  // read by the tests only
     int GetLogoX() const { return mLogoX; }
     int GetLogoY() const { return mLogoY; }
-    int GetRasterX() const { return mRasterX; }
-    int GetRasterY() const { return mRasterY; }
+    int GetRasterX() const { return mRasterX; }  // read by the tests only
+    int GetRasterY() const { return mRasterY; }  // read by the tests only
     const Image* GetLogo() const { return mLogo; }
     const Image* GetLogoWhite() const { return mLogoWhite; }
-    const Scrolly* GetScrolly() const { return mScrolly.get(); }
+    const Scrolly* GetScrolly() const { return mScrolly.get(); }  // read by the tests only
 
 private:
     CracktroAppState(const CracktroAppState&) = delete;

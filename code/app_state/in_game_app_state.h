@@ -40,15 +40,15 @@ public:
 
     // Pausing stops the level and the banner and keeps typed characters out of the word buffer.
     void SetPaused(bool paused);
-    bool IsPaused() const { return mPaused; }
+    bool IsPaused() const { return mPaused; }  // read by the tests only
 
     Game* GetGame() const { return mGame.get(); }
     Savegame* GetSavegame() const { return mSavegame; }
     const std::string& GetQuestId() const { return mQuestId; }
     int GetLevelIndex() const { return mLevelIndex; }
     const std::string& GetLevelTitle() const { return mLevelTitle; }
-    BannerPhase GetBannerPhase() const { return mBannerPhase; }
-    int GetBannerTimer() const { return mBannerTimer; }
+    BannerPhase GetBannerPhase() const { return mBannerPhase; }  // read by the tests only
+    int GetBannerTimer() const { return mBannerTimer; }  // read by the tests only
     float GetBannerOpacity() const;  // 0 .. 1 for the phases that draw
 
 protected:

@@ -31,7 +31,7 @@ public:
     Mix_Chunk* GetSound(const std::string& path);
     // Volume for sounds started from now on, 0 to MAX_VOLUME (checked).
     void SetSoundVolume(int volume);
-    int GetSoundVolume() const { return mSoundVolume; }
+    int GetSoundVolume() const { return mSoundVolume; }  // read by the tests only
     // The mixer's music volume, 0 to MAX_VOLUME (checked).
     void SetMusicVolume(int volume);
     // Installs a listener (null removes it) and returns the previous one.
@@ -41,7 +41,7 @@ public:
     void SetSoundOn(bool on);
     bool IsSoundOn() const { return mSoundOn; }
     // False for the silent system that stands in when no device could be opened.
-    bool IsOpen() const { return mOpen; }
+    bool IsOpen() const { return mOpen; }  // read by the tests only
 
 private:
     AudioSys();

@@ -34,7 +34,7 @@ public:
     std::vector<ScrollyGlyph> GetVisibleGlyphs() const;
 
     const std::string& GetText() const { return mText; }
-    int GetScroll() const { return mScroll; }
+    int GetScroll() const { return mScroll; }  // read by the tests only
     int GetWavePhase() const { return mWavePhase; }
 
 private:

@@ -11,8 +11,8 @@ public:
 
     void Update() override;
 
-    int GetColumn() const { return mColumn; }
-    int GetRow() const { return mRow; }
+    int GetColumn() const { return mColumn; }  // read by the tests only
+    int GetRow() const { return mRow; }  // read by the tests only
 
 private:
     // Opens the key doors of the eight neighbouring cells (and its own, already open).

@@ -16,7 +16,7 @@ public:
     bool IsPushable() const override { return !mFalling; }
     bool IsSolid() const override { return true; }
 
-    bool IsFalling() const { return mFalling; }
+    bool IsFalling() const { return mFalling; }  // read by the tests only
 
 protected:
     bool mFalling;  // it fell in the last update; a new block starts falling

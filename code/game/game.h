@@ -81,11 +81,11 @@ public:
     bool HasUntakenKey() const { return mLevelHasKey && !mKeyTaken; }
     const std::string& GetLevelPath() const { return mLevelPath; }
     int GetFrameCount() const { return mFrameCount; }
-    SpellType GetSpell() const { return mSpell; }
-    int GetSpellCharges() const { return mSpellCharges; }
-    int GetStopTimer() const { return mStopTimer; }
-    int GetStartX() const { return mStartX; }
-    int GetStartY() const { return mStartY; }
+    SpellType GetSpell() const { return mSpell; }  // read by the tests only
+    int GetSpellCharges() const { return mSpellCharges; }  // read by the tests only
+    int GetStopTimer() const { return mStopTimer; }  // read by the tests only
+    int GetStartX() const { return mStartX; }  // read by the tests only
+    int GetStartY() const { return mStartY; }  // read by the tests only
     const TileSet* GetTileSet() const { return mTileSet.get(); }
     TileMap* GetTileMap() const { return mTileMap.get(); }
 

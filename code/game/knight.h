@@ -23,8 +23,8 @@ public:
     bool IsHarmful() const override { return true; }
 
     KnightState GetState() const { return mState; }
-    int GetWalkDir() const { return mWalkDir; }    // 0 left, 1 right, 2 stay
-    int GetClimbDir() const { return mClimbDir; }  // 0 up, 1 down, 2 none
+    int GetWalkDir() const { return mWalkDir; }    // 0 left, 1 right, 2 stay; read by the tests only
+    int GetClimbDir() const { return mClimbDir; }  // 0 up, 1 down, 2 none; read by the tests only
 
 private:
     void ChooseDirections();

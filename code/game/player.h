@@ -41,17 +41,17 @@ public:
 
     PlayerState GetState() const { return mState; }
     int GetHearts() const { return mHearts; }
-    int GetMaxHearts() const { return mMaxHearts; }
-    int GetInvulnerableTicks() const { return mInvulnerableTicks; }
+    int GetMaxHearts() const { return mMaxHearts; }  // read by the tests only
+    int GetInvulnerableTicks() const { return mInvulnerableTicks; }  // read by the tests only
     int GetJumpsUsed() const { return mJumpsUsed; }
-    int GetMaxJumps() const { return mMaxJumps; }
+    int GetMaxJumps() const { return mMaxJumps; }  // read by the tests only
     int GetFallTicks() const { return mFallTicks; }
     int GetJumpTicks() const { return mJumpTicks; }
-    int GetJumpDir() const { return mJumpDir; }
-    float GetVelocityY() const { return mVelocityY; }
-    bool IsDroppingThrough() const { return mDropThrough; }
-    bool HasKey() const { return mHasKey; }
-    bool HasSpeedBoots() const { return mHasSpeedBoots; }
+    int GetJumpDir() const { return mJumpDir; }  // read by the tests only
+    float GetVelocityY() const { return mVelocityY; }  // read by the tests only
+    bool IsDroppingThrough() const { return mDropThrough; }  // read by the tests only
+    bool HasKey() const { return mHasKey; }  // read by the tests only
+    bool HasSpeedBoots() const { return mHasSpeedBoots; }  // read by the tests only
 
 private:
     // State entries.

@@ -52,10 +52,10 @@ public:
     int GetX() const { return mX; }
     int GetY() const { return mY; }
     int IsFacingRight() const { return mFacingRight; }
-    int GetTicks() const { return mTicks; }
-    float GetAlpha() const { return mAlpha; }
-    const std::string& GetFolder() const { return mFolder; }
-    const AnimationPlayer* GetAnimationPlayer() const { return mAnimPlayer.get(); }
+    int GetTicks() const { return mTicks; }  // read by the tests only
+    float GetAlpha() const { return mAlpha; }  // read by the tests only
+    const std::string& GetFolder() const { return mFolder; }  // read by the tests only
+    const AnimationPlayer* GetAnimationPlayer() const { return mAnimPlayer.get(); }  // read by the tests only
 
     // Plays mFolder + name from its first frame; a missing animation keeps the current one.
     void SetAnimation(const std::string& name, bool loop);

@@ -36,7 +36,7 @@ public:
     // "frameIndex >= 0 && frameIndex < GetFrameCount()") outside the list.
     const AnimationFrame* GetFrame(int frameIndex) const;
     // Sum of all frames' ticks.
-    int GetTotalTicks() const { return mTotalTicks; }
+    int GetTotalTicks() const { return mTotalTicks; }  // read by the tests only
     // The frame shown at a tick since the start of a pass: the last frame also covers every tick at
     // or beyond the total; negative ticks count as 0; 0 without frames.
     int GetFrameIndexAtTick(int tick) const;
@@ -84,7 +84,7 @@ public:
     bool IsFinished() const { return mFinished; }
     // The animation being played; null while nothing is playing (none started, or no frames).
     Animation* GetAnimation() const;
-    int GetFrameIndex() const { return mFrameIndex; }
+    int GetFrameIndex() const { return mFrameIndex; }  // read by the tests only
 
 private:
     Animation* mAnimation;

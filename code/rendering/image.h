@@ -31,10 +31,10 @@ public:
 
     int GetSizeX() const { return mSizeX; }
     int GetSizeY() const { return mSizeY; }
-    int GetTextureSizeX() const { return mTextureSizeX; }
-    int GetTextureSizeY() const { return mTextureSizeY; }
+    int GetTextureSizeX() const { return mTextureSizeX; }  // read by the tests only
+    int GetTextureSizeY() const { return mTextureSizeY; }  // read by the tests only
     unsigned int GetTextureId() const { return mTexture; }
-    bool IsDirty() const { return mDirty; }  // pixels written since the last upload
+    bool IsDirty() const { return mDirty; }  // pixels written since the last upload; read by the tests only
 
     // Draws the whole picture with its top-left corner at (x, y); the colour multiplies the texture.
     void Draw(int x, int y, float r = 1.0f, float g = 1.0f, float b = 1.0f, float a = 1.0f, bool linear = false);

@@ -53,7 +53,7 @@ public:
     int GetVirtualSizeX() const { return mVirtualSizeX; }
     int GetVirtualSizeY() const { return mVirtualSizeY; }
     int GetWindowSizeX() const { return mWindowSizeX; }
-    int GetWindowSizeY() const { return mWindowSizeY; }
+    int GetWindowSizeY() const { return mWindowSizeY; }  // read by the tests only
 
     // Placement of the scaled game area in the window as of the last BeginFrame: left and bottom
     // margins (OpenGL window coordinates), size, and the whole scale factor.

@@ -20,7 +20,7 @@ public:
     void AddCharacter(char character);
     // Collecting is on at the start; a paused level turns it off, so what is typed then is no word.
     void SetCollecting(bool collecting) { mCollecting = collecting; }
-    bool IsCollecting() const { return mCollecting; }
+    bool IsCollecting() const { return mCollecting; }  // read by the tests only
     // True when word occurs in the buffer (case-sensitive, first occurrence); that occurrence and
     // everything before it become blanks, so one typing satisfies one test.
     bool ConsumeWord(const std::string& word);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game.h"
+#include "game/object_finder.h"
 #include "game/push_block.h"
 #include "game/slime.h"
 #include "game/sprite.h"
@@ -17,22 +18,9 @@ CollisionRect Box(int x, int y, int width, int height)
 }
 
 template <class T>
-T* FindObject(Game* game)
+int CountObjects(const Game* game)
 {
-    for (int i = 0; i < game->GetObjectCount(); i++)
-        if (T* object = dynamic_cast<T*>(game->GetObject(i)))
-            return object;
-    return nullptr;
-}
-
-template <class T>
-int CountObjects(Game* game)
-{
-    int count = 0;
-    for (int i = 0; i < game->GetObjectCount(); i++)
-        if (dynamic_cast<T*>(game->GetObject(i)))
-            count++;
-    return count;
+    return static_cast<int>(FindObjects<T>(game).size());
 }
 }  // namespace
 

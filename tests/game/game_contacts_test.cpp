@@ -8,6 +8,7 @@
 
 #include "game/door_unlocker.h"
 #include "game/game.h"
+#include "game/object_finder.h"
 #include "game/player.h"
 #include "game/tile_change_effect.h"
 #include "game/tile_map.h"
@@ -16,13 +17,9 @@
 namespace
 {
 template <class T>
-int CountObjects(Game* game)
+int CountObjects(const Game* game)
 {
-    int count = 0;
-    for (int i = 0; i < game->GetObjectCount(); i++)
-        if (dynamic_cast<T*>(game->GetObject(i)))
-            count++;
-    return count;
+    return static_cast<int>(FindObjects<T>(game).size());
 }
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "game/door_unlocker.h"
 #include "game/fireball.h"
 #include "game/game.h"
+#include "game/object_finder.h"
 #include "game/knight.h"
 #include "game/player.h"
 #include "game/push_block.h"
@@ -54,15 +55,6 @@ public:
     int mSpawnOnTick = -1;
 };
 
-template <class T>
-std::vector<T*> FindObjects(Game* game)
-{
-    std::vector<T*> found;
-    for (int i = 0; i < game->GetObjectCount(); i++)
-        if (T* object = dynamic_cast<T*>(game->GetObject(i)))
-            found.push_back(object);
-    return found;
-}
 }  // namespace
 
 class GameUpdateTest : public LevelTest

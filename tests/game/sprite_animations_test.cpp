@@ -1,7 +1,10 @@
 // sprite_animations_test.cpp -- the shipped sprite animations and status pictures load completely
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "rendering/animation.h"
 #include "rendering/image.h"
@@ -9,28 +12,33 @@
 #include "rendering/render_sys.h"
 #include "support/gl_test.h"
 #include "support/test_support.h"
+#include "utils/asset_paths.h"
 
 namespace
 {
-struct ShippedAnimation
+
+const char* const SPRITES_FOLDER = "data/gfx/sprites";
+
+// Every animation file the content ships, found in the built data folder, so that a new sprite is
+// checked as soon as it is drawn. Sorted, for a stable report.
+std::vector<std::string> ShippedAnimations()
 {
-    const char* folder;
-    const char* name;
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SPRITES_FOLDER, error))
+        if (entry.is_regular_file() && entry.path().extension() == ".anim")
+            paths.push_back(entry.path().generic_string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// The sprite folders the game objects read their animations from.
+const char* const OBJECT_FOLDERS[] = {
+    SPRITES_BULLET,    SPRITES_DEMON,  SPRITES_DOOR_UNLOCKER, SPRITES_EIGHTBALL,  SPRITES_FIREBALL,
+    SPRITES_KNIGHT,    SPRITES_LIGHTNING_BLOCK, SPRITES_MASK, SPRITES_PLAYER,     SPRITES_PUSH_BLOCK,
+    SPRITES_SLIME,     SPRITES_TILE_CHANGE_EFFECT,
 };
 
-// Every animation the game objects ask for, in every look of the player.
-const ShippedAnimation SHIPPED_ANIMATIONS[] = {
-    {"tavrin", "stand.anim"},         {"tavrin", "walk.anim"},
-    {"tavrin", "jump.anim"},          {"tavrin", "climb.anim"},
-    {"demon", "stand.anim"},          {"demon", "walk.anim"},
-    {"demon", "jump.anim"},           {"demon", "climb.anim"},
-    {"slime", "default.anim"},        {"knight", "walk.anim"},
-    {"mask", "stop.anim"},            {"mask", "chase.anim"},
-    {"eightball", "default.anim"},    {"bullet", "default.anim"},
-    {"fireball", "default.anim"},     {"push_block", "default.anim"},
-    {"lightning_block", "default.anim"}, {"door_unlocker", "default.anim"},
-    {"tile_change_effect", "default.anim"},
-};
 }  // namespace
 
 class SpriteAnimationsTest : public GlTest
@@ -43,9 +51,10 @@ TEST_F(SpriteAnimationsTest, EveryShippedAnimationHasItsPicturesAndNoMotion)
 {
     AssertionRecorder assertions;
     AnimationCache* cache = RenderSys::Get()->GetAnimationCache();
-    for (const ShippedAnimation& shipped : SHIPPED_ANIMATIONS)
+    const std::vector<std::string> shipped = ShippedAnimations();
+    ASSERT_FALSE(shipped.empty()) << "no animation under " << SPRITES_FOLDER;
+    for (const std::string& path : shipped)
     {
-        const std::string path = std::string("data/gfx/sprites/") + shipped.folder + "/" + shipped.name;
         SCOPED_TRACE(path);
         Animation* animation = cache->GetAnimation(path);
         ASSERT_NE(animation, nullptr);
@@ -65,6 +74,20 @@ TEST_F(SpriteAnimationsTest, EveryShippedAnimationHasItsPicturesAndNoMotion)
         }
     }
     EXPECT_TRUE(assertions.IsEmpty());
+}
+
+// Each object's folder holds its animations; a folder the code names but the content lacks would
+// leave that object invisible.
+TEST_F(SpriteAnimationsTest, EveryObjectFolderHoldsAnimations)
+{
+    const std::vector<std::string> shipped = ShippedAnimations();
+    for (const char* folder : OBJECT_FOLDERS)
+    {
+        const std::string prefix = folder;
+        const bool found = std::any_of(shipped.begin(), shipped.end(),
+                                       [&prefix](const std::string& path) { return path.rfind(prefix, 0) == 0; });
+        EXPECT_TRUE(found) << "no animation in " << folder;
+    }
 }
 
 TEST_F(SpriteAnimationsTest, HeartPicturesExistAndLineUp)
