@@ -48,6 +48,7 @@ int main(int argc, char** argv)
     RegisterReplayBenchmarks();
     RegisterIntroBenchmarks();
     RegisterLevelSelectionBenchmarks();
+    RegisterObjectBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

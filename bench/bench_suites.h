@@ -5,3 +5,4 @@ void RegisterLevelBenchmarks();           // Game::Create, its tile set and map,
 void RegisterReplayBenchmarks();          // Game::Update over each level's solution replay
 void RegisterIntroBenchmarks();           // the intro's composition and its canvas upload
 void RegisterLevelSelectionBenchmarks();  // a Page Down on the level row
+void RegisterObjectBenchmarks();          // Game::Update with 20 to 2000 objects

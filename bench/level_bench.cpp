@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "alloc_counter.h"
 #include "bench_clock.h"
 #include "bench_services.h"
 #include "bench_suites.h"
@@ -102,9 +103,31 @@ int CountTileImagesPerPass(const Game& game)
     return total;
 }
 
+// Heap allocations per call of a drawing step, over a few calls after a first one (which may fill
+// caches, as the first frame of a level does in the game).
+template <typename Step>
+double AllocationsPerCall(Step step)
+{
+    const int CALLS = 10;
+    RenderSys* render = RenderSys::Get();
+    render->BeginFrame();
+    step();
+    long long allocations = 0;
+    for (int i = 0; i < CALLS; i++)
+    {
+        render->BeginFrame();
+        const long long before = GetAllocationCount();
+        step();
+        allocations += GetAllocationCount() - before;
+    }
+    render->EndFrame();
+    return static_cast<double>(allocations) / CALLS;
+}
+
 // One drawn frame of the level as it stands after loading: the CPU time of Game::Draw (the GL
-// pipeline is drained before and after, untimed), and the GL calls it makes. The tile passes
-// alone are counted through Game::DrawPreview, which draws both passes and nothing else.
+// pipeline is drained before and after, untimed), the GL calls it makes and the heap allocations.
+// The tile passes alone are counted through Game::DrawPreview, which draws both passes and
+// nothing else.
 void BenchLevelDraw(benchmark::State& state, const std::string& path)
 {
     Game* game = Game::Create(path);
@@ -134,7 +157,12 @@ void BenchLevelDraw(benchmark::State& state, const std::string& path)
     const GlCallCounts tileCalls = GetGlCallCounts();
     render->EndFrame();
 
+    const double frameAllocations = AllocationsPerCall([game] { game->Draw(); });
+    const double tileAllocations = AllocationsPerCall([game] { game->DrawPreview(); });
+
     const int tileImages = CountTileImagesPerPass(*game);
+    state.counters["frame_allocations"] = frameAllocations;
+    state.counters["tile_pass_allocations"] = tileAllocations;
     state.counters["frame_draw_arrays"] = static_cast<double>(frameCalls.drawArrays);
     state.counters["frame_immediate_prims"] = static_cast<double>(frameCalls.begins);
     state.counters["frame_texture_binds"] = static_cast<double>(frameCalls.textureBinds);
@@ -144,6 +172,9 @@ void BenchLevelDraw(benchmark::State& state, const std::string& path)
     if (tileCalls.drawArrays != tileImages)
         ReportBenchFailure("level " + path + ": the tile passes made " + std::to_string(tileCalls.drawArrays) +
                            " glDrawArrays calls for " + std::to_string(tileImages) + " distinct tile images");
+    if (tileAllocations != 0)
+        ReportBenchFailure("level " + path + ": the tile passes made " + std::to_string(tileAllocations) +
+                           " heap allocations per drawn frame");
     if (frameCalls.drawArrays == 0 && frameCalls.begins == 0)
         ReportBenchFailure("level " + path + ": a drawn frame reached no counted GL call");
     delete game;

@@ -13,6 +13,7 @@
 #include "game/push_block.h"
 #include "game/slime.h"
 #include "game/tile_map.h"
+#include "game/tile_passes.h"
 #include "game/tile_set.h"
 #include "utils/assert.h"
 #include "utils/asset_paths.h"
@@ -56,6 +57,7 @@ Game::~Game()
     // Objects may still look at the map as they go, so the order is explicit.
     mObjects.clear();
     mObjectsToAdd.clear();
+    mTilePasses.reset();
     mTileMap.reset();
     mTileSet.reset();
 }
@@ -70,6 +72,7 @@ bool Game::Restart()
     mKeyTaken = false;
     TypedWordBuffer::Get()->Clear();
 
+    mTilePasses.reset();
     mTileMap.reset();
     mPlayer = nullptr;
 
@@ -82,6 +85,7 @@ bool Game::Restart()
     mTileMap.reset(TileMap::Create(mLevelPath, mTileSet.get()));
     if (!mTileMap)
         return false;
+    mTilePasses.reset(new TilePasses(mTileMap.get()));
 
     for (int y = 0; y < mTileMap->GetTileCountY() && !mLevelHasKey; y++)
         for (int x = 0; x < mTileMap->GetTileCountX(); x++)
@@ -163,11 +167,15 @@ void Game::AddObject(GameObject* object)
 
 void Game::RunAdditionStep()
 {
+    if (mObjectsToAdd.empty())
+        return;
     mObjects.TakeAllFrom(mObjectsToAdd);
+    SortObjectsByKind();
 }
 
 void Game::RunRemovalStep()
 {
+    bool removed = false;
     for (GameObject* doomed : mObjectsToRemove)
     {
         for (size_t i = 0; i < mObjects.size(); i++)
@@ -177,10 +185,29 @@ void Game::RunRemovalStep()
             if (doomed == mPlayer)
                 mPlayer = nullptr;
             mObjects.erase(i);
+            removed = true;
             break;
         }
     }
     mObjectsToRemove.clear();
+    if (removed)
+        SortObjectsByKind();
+}
+
+// Whether a sprite is solid or harmful is fixed for its life (Sprite), so the lists change only
+// with the object list; the vectors keep their room, so this allocates only when they grow.
+void Game::SortObjectsByKind()
+{
+    mSolidSprites.clear();
+    mHarmfulSprites.clear();
+    for (GameObject* object : mObjects)
+    {
+        Sprite* sprite = dynamic_cast<Sprite*>(object);
+        if (sprite && sprite->IsSolid())
+            mSolidSprites.push_back(sprite);
+        if (sprite && sprite->IsHarmful())
+            mHarmfulSprites.push_back(sprite);
+    }
 }
 
 GameObject* Game::GetObject(int index) const
@@ -272,10 +299,9 @@ void Game::UpdateObjects()
 
 void Game::HurtPlayerOnContact()
 {
-    for (GameObject* object : mObjects)
+    for (Sprite* sprite : mHarmfulSprites)
     {
-        Sprite* sprite = dynamic_cast<Sprite*>(object);
-        if (!sprite || !sprite->IsHarmful() || !mPlayer)
+        if (!mPlayer)
             continue;
         CollisionRect harmBox, playerBox;
         sprite->GetCollisionRect(harmBox);

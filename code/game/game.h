@@ -13,6 +13,7 @@ class GameObject;
 class Sprite;
 class Player;
 class TileMap;
+class TilePasses;
 class TileSet;
 struct CollisionRect;
 
@@ -133,6 +134,7 @@ private:
 
     void RunAdditionStep();
     void RunRemovalStep();
+    void SortObjectsByKind();
     void SpawnFromMarkers();
     bool SpawnMarker(const std::string& id, int px, int py);  // false: the id spawns nothing
     void UpdateObjects();
@@ -145,6 +147,10 @@ private:
     static void PlaySound(const char* path);
 
     bool CanMoveSideways(const CollisionRect& box, int col, int direction);
+    // The next solid sprite, from index on in list order, that touches the box by the test (the
+    // box's own sprite left out); index is left at it. Null when there is none.
+    Sprite* FindTouchingSolid(const CollisionRect& box, bool (*touches)(const CollisionRect&, const CollisionRect&),
+                              size_t& index) const;
     bool IsMarker(int col, int row, const char* id) const;
     static int CellOf(int pixel);  // pixel to cell, rounding toward minus infinity
 
@@ -157,9 +163,15 @@ private:
     OwningList<GameObject> mObjects;            // active objects, in update and draw order
     OwningList<GameObject> mObjectsToAdd;       // created during the frame
     std::vector<GameObject*> mObjectsToRemove;  // to delete at the next removal step; duplicates allowed
+    // The solid and the harmful sprites of mObjects, in its order, sorted out whenever the list
+    // changes: the movement and touch queries, asked for every pixel a mover moves, look at these
+    // alone instead of at every object.
+    std::vector<Sprite*> mSolidSprites;
+    std::vector<Sprite*> mHarmfulSprites;
     std::string mLevelPath;                     // re-read on every restart
     std::unique_ptr<TileSet> mTileSet;
     std::unique_ptr<TileMap> mTileMap;          // replaced on every restart
+    std::unique_ptr<TilePasses> mTilePasses;    // the tile layer's drawing, built with each map
     LevelState mState;
     int mStartX;                                // player start anchor, from the "start" marker
     int mStartY;

@@ -111,20 +111,26 @@ bool Game::CanMoveSideways(const CollisionRect& box, int col, int direction)
             touches(box, CellBox(col, row)))
             return false;
 
-    for (size_t i = 0; i < mObjects.size(); i++)
+    // Each touching solid sprite is pushed aside if it can be; the first that stays blocks.
+    for (size_t i = 0; Sprite* sprite = FindTouchingSolid(box, touches, i); i++)
+        if (!(box.canPush && sprite->IsPushable() && sprite->Push(direction)))
+            return false;
+    return true;
+}
+
+Sprite* Game::FindTouchingSolid(const CollisionRect& box,
+                                bool (*touches)(const CollisionRect&, const CollisionRect&), size_t& index) const
+{
+    for (; index < mSolidSprites.size(); index++)
     {
-        Sprite* sprite = dynamic_cast<Sprite*>(mObjects[i]);
-        if (!sprite || sprite == box.ignore || !sprite->IsSolid())
+        Sprite* sprite = mSolidSprites[index];
+        if (sprite == box.ignore)
             continue;
         CollisionRect other;
-        sprite->GetCollisionRect(other);
-        if (!touches(box, other))
-            continue;
-        if (box.canPush && sprite->IsPushable() && sprite->Push(direction))
-            continue;
-        return false;
+        if (touches(box, sprite->GetCollisionRect(other)))
+            return sprite;
     }
-    return true;
+    return nullptr;
 }
 
 bool Game::CanMoveLeft(const CollisionRect& box)
@@ -146,16 +152,8 @@ bool Game::CanMoveUp(const CollisionRect& box) const
             TouchesTop(box, CellBox(col, row)))
             return false;
 
-    for (GameObject* object : mObjects)
-    {
-        Sprite* sprite = dynamic_cast<Sprite*>(object);
-        if (!sprite || sprite == box.ignore || !sprite->IsSolid())
-            continue;
-        CollisionRect other;
-        if (TouchesTop(box, sprite->GetCollisionRect(other)))
-            return false;
-    }
-    return true;
+    size_t first = 0;
+    return !FindTouchingSolid(box, TouchesTop, first);
 }
 
 bool Game::CanMoveDown(const CollisionRect& box, bool dropThrough) const
@@ -170,16 +168,8 @@ bool Game::CanMoveDown(const CollisionRect& box, bool dropThrough) const
             return false;
     }
 
-    for (GameObject* object : mObjects)
-    {
-        Sprite* sprite = dynamic_cast<Sprite*>(object);
-        if (!sprite || sprite == box.ignore || !sprite->IsSolid())
-            continue;
-        CollisionRect other;
-        if (TouchesBottom(box, sprite->GetCollisionRect(other)))
-            return false;
-    }
-    return true;
+    size_t first = 0;
+    return !FindTouchingSolid(box, TouchesBottom, first);
 }
 
 bool Game::IsOnLadder(const CollisionRect& box) const
@@ -198,11 +188,8 @@ bool Game::IsOnLadder(const CollisionRect& box) const
 
 bool Game::OverlapsHarmful(const CollisionRect& box) const
 {
-    for (GameObject* object : mObjects)
+    for (const Sprite* sprite : mHarmfulSprites)
     {
-        Sprite* sprite = dynamic_cast<Sprite*>(object);
-        if (!sprite || !sprite->IsHarmful())
-            continue;
         CollisionRect other;
         if (Overlaps(box, sprite->GetCollisionRect(other)))
             return true;
@@ -212,13 +199,10 @@ bool Game::OverlapsHarmful(const CollisionRect& box) const
 
 void Game::KillHarmful(const CollisionRect& box)
 {
-    for (GameObject* object : mObjects)
+    for (Sprite* sprite : mHarmfulSprites)
     {
-        Sprite* sprite = dynamic_cast<Sprite*>(object);
-        if (!sprite || !sprite->IsHarmful())
-            continue;
         CollisionRect other;
         if (Overlaps(box, sprite->GetCollisionRect(other)))
-            RemoveObject(object);
+            RemoveObject(sprite);
     }
 }

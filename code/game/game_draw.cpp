@@ -7,11 +7,11 @@
 
 #include "game/game_object.h"
 #include "game/tile_map.h"
+#include "game/tile_passes.h"
 #include "rendering/font.h"
 #include "rendering/font_manager.h"
 #include "rendering/render_sys.h"
 #include "rendering/screen_text.h"
-#include "rendering/sprite_batch.h"
 #include "utils/assert.h"
 
 namespace
@@ -71,21 +71,11 @@ void Game::BeginLevelTransform()
     ASSERT(glGetError() == GL_NO_ERROR);
 }
 
+// The passes were built with the map; only cells changed since the last frame are redone.
 void Game::DrawTiles(bool fakePass)
 {
-    SpriteBatch batch;
-    for (int row = 0; row < mTileMap->GetTileCountY(); row++)
-        for (int col = 0; col < mTileMap->GetTileCountX(); col++)
-        {
-            // A cell without a known marker is drawn in both passes.
-            const TileDef* marker = mTileMap->GetTile(LAYER_MARKERS, col, row);
-            if (marker && (marker->id == "fake") != fakePass)
-                continue;
-            const TileDef* tile = mTileMap->GetTile(LAYER_TILES, col, row);
-            if (tile && tile->id != "empty" && tile->image)
-                batch.Add(tile->image, col * TILE_SIZE, row * TILE_SIZE);
-        }
-    batch.Draw();
+    mTilePasses->Update();
+    mTilePasses->Draw(fakePass);
 }
 
 // Two pixels of red along the inside of the level's edges, in level coordinates.

@@ -19,6 +19,11 @@ bool gAirControl = true;
 
 namespace
 {
+// Strings made once: the image cache is asked every frame, and a literal would build (and
+// allocate) a new string for each question.
+const std::string HEART_ON_IMAGE = IMAGE_HEART_ON;
+const std::string HEART_OFF_IMAGE = IMAGE_HEART_OFF;
+
 const float JUMP_VELOCITY = -1.66f;
 const float GRAVITY = 0.1f;
 const float MAX_FALL_VELOCITY = 1.0f;
@@ -80,8 +85,8 @@ void Player::Draw()
     Sprite::Draw();
 
     ImageCache* cache = RenderSys::Get()->GetImageCache();
-    Image* heartOn = cache->GetImage(IMAGE_HEART_ON);
-    Image* heartOff = cache->GetImage(IMAGE_HEART_OFF);
+    Image* heartOn = cache->GetImage(HEART_ON_IMAGE);
+    Image* heartOff = cache->GetImage(HEART_OFF_IMAGE);
     int x = 0;
     for (int i = 0; i < mHearts; ++i)
     {

@@ -41,6 +41,8 @@ public:
     // Fills rect with the box around the anchor, all flags clear, and returns it.
     virtual CollisionRect& GetCollisionRect(CollisionRect& rect) const;
     virtual bool WrapsVertically() const;  // true: leaving the screen at the bottom comes back at the top
+    // IsHarmful and IsSolid are fixed for the sprite's life: the level sorts its sprites by them
+    // once, when they join or leave.
     virtual bool IsHarmful() const;        // touching the player hurts it
     virtual bool IsStoppable() const;      // frozen while the stop spell runs; follows IsHarmful
     virtual bool IsPushable() const;       // a pushing box may ask this sprite to move aside

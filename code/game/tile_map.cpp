@@ -20,7 +20,23 @@ TileMap* TileMap::Create(const std::string& path, const TileSet* tileSet)
     TileMap* map = new TileMap(tileSet);
     if (!map->LoadFromXml(path))
         map->MakeBlank();
+    map->PrepareChangeLog();
     return map;
+}
+
+void TileMap::PrepareChangeLog()
+{
+    const size_t cellCount = static_cast<size_t>(mTileCountX) * static_cast<size_t>(mTileCountY);
+    mChangedCells.clear();
+    mChangedCells.reserve(cellCount);
+    mCellChanged.assign(cellCount, 0);
+}
+
+void TileMap::ClearChangedCells()
+{
+    for (int cell : mChangedCells)
+        mCellChanged[static_cast<size_t>(cell)] = 0;
+    mChangedCells.clear();
 }
 
 TileMap::TileMap(const TileSet* tileSet)
@@ -97,7 +113,15 @@ void TileMap::SetTile(int layer, int x, int y, const std::string& id)
     int cell = CellIndex(layer, x, y);
     if (cell < 0 || !mTileSet || !mTileSet->FindTile(layer, id))
         return;
-    mLayers[layer][cell] = InternId(id);
+    const int index = InternId(id);
+    if (mLayers[layer][cell] == index)
+        return;
+    mLayers[layer][cell] = index;
+    if (static_cast<size_t>(cell) < mCellChanged.size() && !mCellChanged[static_cast<size_t>(cell)])
+    {
+        mCellChanged[static_cast<size_t>(cell)] = 1;
+        mChangedCells.push_back(cell);
+    }
 }
 
 bool TileMap::LoadFromXml(const std::string& path)

@@ -48,12 +48,18 @@ public:
     // nothing outside the map.
     void SetTile(int layer, int x, int y, const std::string& id);
 
+    // Cells whose id SetTile changed (on any layer) since the last ClearChangedCells, each once,
+    // as x + y * GetTileCountX(): what the level's drawing must bring up to date.
+    const std::vector<int>& GetChangedCells() const { return mChangedCells; }
+    void ClearChangedCells();
+
 private:
     explicit TileMap(const TileSet* tileSet);
     TileMap(const TileMap&) = delete;
     TileMap& operator=(const TileMap&) = delete;
     bool LoadFromXml(const std::string& path);
     void MakeBlank();
+    void PrepareChangeLog();
     int InternId(const std::string& id);
     int CellIndex(int layer, int x, int y) const;  // -1 when there is no entry
     const TileDef* ResolveTile(int layer, int idIndex) const;
@@ -70,4 +76,7 @@ private:
     // entries are looked up again whenever the tile set's count of tiles on it has changed since.
     mutable std::vector<std::vector<const TileDef*> > mResolvedTiles;
     mutable std::vector<int> mResolvedTileCounts;
+    // Sized once the grid is known, so that recording a change never allocates.
+    std::vector<int> mChangedCells;
+    std::vector<unsigned char> mCellChanged;  // per cell: listed in mChangedCells
 };

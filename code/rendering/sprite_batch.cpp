@@ -24,6 +24,18 @@ void SpriteBatch::Add(Image* image, int x, int y)
 
 void SpriteBatch::Draw()
 {
+    BeginDraw();
+    for (std::map<Image*, std::vector<std::pair<int, int> > >::const_iterator it = mBatches.begin();
+         it != mBatches.end(); ++it)
+    {
+        BindTexture(it->first->GetTextureId());
+        DrawCopies(it->first, it->second);
+    }
+    EndDraw();
+}
+
+void SpriteBatch::BeginDraw()
+{
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0);
@@ -31,14 +43,10 @@ void SpriteBatch::Draw()
     ASSERT(glGetError() == GL_NO_ERROR);
     // The blend function stays whatever image drawing selected last.
     glColor4f(1, 1, 1, 1);
+}
 
-    for (std::map<Image*, std::vector<std::pair<int, int> > >::const_iterator it = mBatches.begin();
-         it != mBatches.end(); ++it)
-    {
-        BindTexture(it->first->GetTextureId());
-        DrawCopies(it->first, it->second);
-    }
-
+void SpriteBatch::EndDraw()
+{
     // The texture-coordinate array may stay on: nothing else draws from arrays.
     glDisableClientState(GL_VERTEX_ARRAY);
     // Textures were bound behind the image drawing state's back.
@@ -54,6 +62,17 @@ void SpriteBatch::BindTexture(unsigned int textureId)
     ASSERT(glGetError() == GL_NO_ERROR);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    ASSERT(glGetError() == GL_NO_ERROR);
+}
+
+void SpriteBatch::DrawQuads(unsigned int textureId, const float* vertices, const float* texCoords, int count)
+{
+    BindTexture(textureId);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, vertices);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(4 * count));
     ASSERT(glGetError() == GL_NO_ERROR);
 }
 

@@ -24,6 +24,14 @@ public:
     // kept. Leaves the image drawing state reset (Image::ResetBoundTexture).
     void Draw();
 
+    // The steps of Draw, for vertex arrays kept elsewhere (the level's tile passes). BeginDraw sets
+    // up texturing, alpha test and blending; DrawQuads binds the texture and draws count quads from
+    // client-side arrays of 8 floats per quad; EndDraw turns the vertex array off and resets the
+    // image drawing state.
+    static void BeginDraw();
+    static void DrawQuads(unsigned int textureId, const float* vertices, const float* texCoords, int count);
+    static void EndDraw();
+
 private:
     SpriteBatch(const SpriteBatch&) = delete;
     SpriteBatch& operator=(const SpriteBatch&) = delete;

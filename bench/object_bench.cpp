@@ -1,0 +1,96 @@
+// object_bench.cpp -- Game::Update in a level crowded with 20, 100, 500 or 2000 objects
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bench_clock.h"
+#include "bench_services.h"
+#include "bench_suites.h"
+#include "game/eightball.h"
+#include "game/game.h"
+#include "game/knight.h"
+#include "game/lightning_block.h"
+#include "game/mask.h"
+#include "game/push_block.h"
+#include "game/slime.h"
+#include "game/tile_def.h"
+#include "utils/math.h"
+
+namespace
+{
+
+const char* const LEVEL_PATH = "data/levels/test/level01.xml";
+const int OBJECT_COUNTS[] = { 20, 100, 500, 2000 };
+const int UPDATES_PER_ITERATION = 30;
+
+// The kinds the shipped levels spawn, in about their proportions: mostly walkers, some balls and
+// blocks (the solid ones every mover's query has to look at).
+GameObject* MakeObject(Game* game, int i, int x, int y)
+{
+    switch (i % 10)
+    {
+    case 0:
+    case 1:
+    case 2:
+    case 3: return new Slime(game, x, y, i % 2 == 0);
+    case 4:
+    case 5: return new Knight(game, x, y);
+    case 6: return new Mask(game, x, y);
+    case 7: return new Eightball(game, x, y);
+    case 8: return new PushBlock(game, x, y);
+    default: return new LightningBlock(game, x, y);
+    }
+}
+
+// The level with count objects spread over it in a fixed pattern, joined by one update.
+Game* MakeCrowdedLevel(int count)
+{
+    SeedRandom(1);
+    Game* game = Game::Create(LEVEL_PATH);
+    if (!game)
+        return nullptr;
+    const int width = game->GetWidthInTiles() * TILE_SIZE, height = game->GetHeightInTiles() * TILE_SIZE;
+    for (int i = 0; i < count; i++)
+        game->AddObject(MakeObject(game, i, 8 + (i * 37) % (width - 16), 8 + (i * 53) % (height - 16)));
+    game->Update();
+    return game;
+}
+
+// One iteration: a fresh crowded level and a run of updates, each timed; the figure is the mean
+// update. Every iteration replays the same run, so repetitions are comparable.
+void BenchObjectUpdate(benchmark::State& state, int count)
+{
+    int objects = 0;
+    for (auto _ : state)
+    {
+        std::unique_ptr<Game> game(MakeCrowdedLevel(count));
+        if (!game)
+        {
+            ReportBenchFailure(std::string("Game::Create(\"") + LEVEL_PATH + "\") gave null");
+            state.SkipWithError("the level cannot be built");
+            break;
+        }
+        double total = 0.0;
+        for (int update = 0; update < UPDATES_PER_ITERATION; update++)
+        {
+            const double start = NowMicros();
+            game->Update();
+            total += NowMicros() - start;
+        }
+        state.SetIterationTime(total / UPDATES_PER_ITERATION / 1e6);
+        objects = game->GetObjectCount();
+    }
+    state.counters["objects"] = objects;
+}
+
+}  // namespace
+
+void RegisterObjectBenchmarks()
+{
+    for (int count : OBJECT_COUNTS)
+        benchmark::RegisterBenchmark(("ObjectUpdate/" + std::to_string(count)).c_str(),
+                                     [count](benchmark::State& state) { BenchObjectUpdate(state, count); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+}
