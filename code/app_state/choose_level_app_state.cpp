@@ -19,15 +19,6 @@
 #include "utils/controller.h"
 #include "utils/keyboard.h"
 
-namespace
-{
-
-const float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-const float DARKEN_OPACITY = 0.6f;
-const int COLOR_HUE_STEP = 11;  // degrees per drawn frame
-
-}  // namespace
-
 int ChooseLevelAppState::sColorCounter = 0;
 
 
@@ -226,9 +217,9 @@ void ChooseLevelAppState::Draw()
 
     StepCycleCounter(sColorCounter);
     float cycling[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    CycleColour(sColorCounter, COLOR_HUE_STEP, cycling[0], cycling[1], cycling[2]);
-    const float* questColour = mFocusRow == ROW_QUEST ? cycling : WHITE;
-    const float* levelColour = mFocusRow == ROW_LEVEL ? cycling : WHITE;
+    CycleColour(sColorCounter, SCREEN_HUE_STEP, cycling[0], cycling[1], cycling[2]);
+    const float* questColour = mFocusRow == ROW_QUEST ? cycling : TEXT_WHITE;
+    const float* levelColour = mFocusRow == ROW_LEVEL ? cycling : TEXT_WHITE;
 
     const Quest* quest = GetSelectedQuest();
     DrawCentred("select a quest", true, 1 * lineHeight, questColour);
@@ -238,12 +229,12 @@ void ChooseLevelAppState::Draw()
     if (quest)
     {
         DrawCentred(GetLevelCounterText(), true, 7 * lineHeight, levelColour);
-        DrawCentred(GetResultText(), false, 11 * lineHeight, WHITE);
+        DrawCentred(GetResultText(), false, 11 * lineHeight, TEXT_WHITE);
         if (ShowsThiefBadge())
-            DrawCentred("thief badge!", false, 12 * lineHeight, WHITE);
+            DrawCentred("thief badge!", false, 12 * lineHeight, TEXT_WHITE);
         const QuestLevel* level = quest->GetLevel(mLevelIndex);
         if (level)
-            DrawCentred(level->GetTitle(), true, 9 * lineHeight, WHITE);
+            DrawCentred(level->GetTitle(), true, 9 * lineHeight, TEXT_WHITE);
     }
-    DrawCentred("press spacebar to play", true, (lineCount - 1) * lineHeight, WHITE);
+    DrawCentred("press spacebar to play", true, (lineCount - 1) * lineHeight, TEXT_WHITE);
 }

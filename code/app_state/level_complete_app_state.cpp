@@ -18,15 +18,6 @@
 #include "utils/assert.h"
 #include "utils/keyboard.h"
 
-namespace
-{
-
-const float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-const float DARKEN_OPACITY = 0.6f;
-const int COLOR_HUE_STEP = 11;  // degrees per drawn frame
-
-}  // namespace
-
 int LevelCompleteAppState::sColorCounter = 0;
 
 LevelCompleteAppState::LevelCompleteAppState(Savegame* savegame, Game* game, const std::string& questId,
@@ -119,17 +110,17 @@ void LevelCompleteAppState::Draw()
 
     StepCycleCounter(sColorCounter);
     float cycling[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    CycleColour(sColorCounter, COLOR_HUE_STEP, cycling[0], cycling[1], cycling[2]);
+    CycleColour(sColorCounter, SCREEN_HUE_STEP, cycling[0], cycling[1], cycling[2]);
 
     DrawCentred("level complete", true, (middle - 1) * lineHeight, cycling);
     DrawCentred(mResult > RESULT_COMPLETE ? "thou art truly tavrin" : "try collecting all treasures", true,
                 middle * lineHeight, cycling);
     if (mResult != RESULT_COMPLETE)
-        DrawCentred(LevelResultName(mResult), false, (middle + 2) * lineHeight + smallOffset, WHITE);
+        DrawCentred(LevelResultName(mResult), false, (middle + 2) * lineHeight + smallOffset, TEXT_WHITE);
     if (mShowThiefBadge)
-        DrawCentred("thief badge!", false, (middle + 3) * lineHeight + smallOffset, WHITE);
+        DrawCentred("thief badge!", false, (middle + 3) * lineHeight + smallOffset, TEXT_WHITE);
     // Below the other lines, so nothing moves: the player knows this run is not on disk.
     if (mSaveFailed)
-        DrawCentred("progress not saved", false, (middle + 4) * lineHeight + smallOffset, WHITE);
-    DrawCentred("press spacebar", true, (lineCount - 1) * lineHeight, WHITE);
+        DrawCentred("progress not saved", false, (middle + 4) * lineHeight + smallOffset, TEXT_WHITE);
+    DrawCentred("press spacebar", true, (lineCount - 1) * lineHeight, TEXT_WHITE);
 }

@@ -30,7 +30,7 @@ int NextPowerOfTwo(int n)
 
 RenderSys::RenderSys()
     : mScreen(nullptr), mVirtualSizeX(0), mVirtualSizeY(0), mWindowSizeX(0), mWindowSizeY(0),
-      mFullscreen(false), mImageCache(nullptr), mAnimationCache(nullptr), mClearColor{ 0.0f, 0.0f, 0.0f },
+      mFullscreen(false), mClearColor{ 0.0f, 0.0f, 0.0f },
       mViewportX(0), mViewportY(0), mViewportSizeX(0), mViewportSizeY(0), mScale(0), mScreenTexture(0),
       mScreenTextureSizeX(0), mScreenTextureSizeY(0), mShown(false)
 {
@@ -40,10 +40,9 @@ RenderSys::~RenderSys()
 {
     // The surface belongs to SDL; it goes with SDL_Quit.
     mScreen = nullptr;
-    delete mImageCache;
-    mImageCache = nullptr;
-    delete mAnimationCache;
-    mAnimationCache = nullptr;
+    // The caches go in this order: the images, then the animations that refer to them.
+    mImageCache.reset();
+    mAnimationCache.reset();
     DeleteScreenTexture();
 }
 
@@ -58,8 +57,8 @@ bool RenderSys::Create()
         delete renderSys;
         return false;
     }
-    renderSys->mImageCache = new ImageCache();
-    renderSys->mAnimationCache = new AnimationCache();
+    renderSys->mImageCache.reset(new ImageCache());
+    renderSys->mAnimationCache.reset(new AnimationCache());
     sInstance = renderSys;
     return true;
 }

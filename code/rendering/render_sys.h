@@ -1,6 +1,8 @@
 // render_sys.h -- the window, the fixed virtual screen scaled into it, and the content caches
 #pragma once
 
+#include <memory>
+
 struct SDL_Surface;
 class ImageCache;
 class AnimationCache;
@@ -64,8 +66,8 @@ public:
     int GetScale() const { return mScale; }
 
     // Both caches stay owned by the render system.
-    ImageCache* GetImageCache() const { return mImageCache; }
-    AnimationCache* GetAnimationCache() const { return mAnimationCache; }
+    ImageCache* GetImageCache() const { return mImageCache.get(); }
+    AnimationCache* GetAnimationCache() const { return mAnimationCache.get(); }
 
 private:
     RenderSys();
@@ -84,8 +86,8 @@ private:
     int mVirtualSizeX, mVirtualSizeY;
     int mWindowSizeX, mWindowSizeY;
     bool mFullscreen;
-    ImageCache* mImageCache;
-    AnimationCache* mAnimationCache;
+    std::unique_ptr<ImageCache> mImageCache;
+    std::unique_ptr<AnimationCache> mAnimationCache;
     float mClearColor[3];
     int mViewportX, mViewportY;
     int mViewportSizeX, mViewportSizeY;

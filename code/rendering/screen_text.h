@@ -10,6 +10,13 @@ class Font;
 // kept below it, so they never overflow and every hue comes round as before.
 const int COLOUR_CYCLE_STEPS = 360;
 
+// White, for the texts that do not cycle.
+inline constexpr float TEXT_WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+// The screens shown over a level darken it with black at this opacity.
+inline constexpr float DARKEN_OPACITY = 0.6f;
+// Degrees of hue per drawn frame of the level selection's and the level complete screen's texts.
+inline constexpr int SCREEN_HUE_STEP = 11;
+
 // The large font of the screens' headings, or the small 5 x 5 one.
 const Font* ScreenFont(bool large);
 
