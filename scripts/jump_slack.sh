@@ -27,7 +27,7 @@ count_treasures() {
     END { print count + 0 }' "$1"
 }
 # The idea of a level: the comment its map starts with.
-level_idea() { sed -n 's/.*edit that file instead -- \(.*\) -->.*/\1/p' "$1" | head -n 1; }
+level_idea() { sed -n 's/.*edit that file instead\(\.\| --\) \(.*\) -->.*/\2/p' "$1" | head -n 1; }
 
 table() {
   echo "| quest | # | title | idea | treasures | thief route | perfect frames | jump presses | shifts still perfect | narrowest window | one-frame presses |"
