@@ -20,10 +20,7 @@ void* Allocate(std::size_t size)
 
 }  // namespace
 
-long long GetAllocationCount()
-{
-    return sAllocations.load(std::memory_order_relaxed);
-}
+long long GetAllocationCount() { return sAllocations.load(std::memory_order_relaxed); }
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }

@@ -24,10 +24,7 @@ void ReportBenchFailure(const std::string& message)
     sFailed = true;
 }
 
-bool HasBenchFailures()
-{
-    return sFailed;
-}
+bool HasBenchFailures() { return sFailed; }
 
 int main(int argc, char** argv)
 {

@@ -34,7 +34,4 @@ void StopBenchServices()
     sApp.reset();
 }
 
-void FinishGl()
-{
-    glFinish();
-}
+void FinishGl() { glFinish(); }

@@ -7,11 +7,11 @@
 // Nothing in the game is changed or replaced; every call still reaches Mesa.
 struct GlCallCounts
 {
-    long long drawArrays = 0;     // glDrawArrays calls
-    long long drawnVertices = 0;  // vertices they drew
-    long long begins = 0;         // glBegin calls: one immediate-mode primitive each
-    long long textureBinds = 0;   // glBindTexture calls
-    long long textureUploads = 0; // glTexImage2D calls
+    long long drawArrays = 0;      // glDrawArrays calls
+    long long drawnVertices = 0;   // vertices they drew
+    long long begins = 0;          // glBegin calls: one immediate-mode primitive each
+    long long textureBinds = 0;    // glBindTexture calls
+    long long textureUploads = 0;  // glTexImage2D calls
 };
 
 // Counts since the last reset.

@@ -21,7 +21,7 @@ namespace
 {
 
 const char* const LEVEL_PATH = "data/levels/test/level01.xml";
-const int OBJECT_COUNTS[] = { 20, 100, 500, 2000 };
+const int OBJECT_COUNTS[] = {20, 100, 500, 2000};
 const int UPDATES_PER_ITERATION = 30;
 
 // The kinds the shipped levels spawn, in about their proportions: mostly walkers, some balls and

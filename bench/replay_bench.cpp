@@ -11,8 +11,8 @@
 #include "bench_clock.h"
 #include "bench_keys.h"
 #include "bench_suites.h"
-#include "game/game.h"
 #include "common/replay_script.h"
+#include "game/game.h"
 #include "shipped_levels.h"
 #include "utils/math.h"
 #include "utils/typed_word_buffer.h"
@@ -146,7 +146,7 @@ double Median(std::vector<double> values)
 // in most runs, not when the machine happened to schedule something else during it once.
 void BenchSolution(benchmark::State& state, const Solution& solution)
 {
-    std::vector<std::vector<double> > perFrame;  // [frame][iteration]
+    std::vector<std::vector<double>> perFrame;  // [frame][iteration]
     for (auto _ : state)
     {
         RunResult result;

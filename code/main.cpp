@@ -1,9 +1,9 @@
 // main.cpp -- the program's entry point: the game's folder and seed, the intro, then the frame loop
 #include "app/app.h"
-#include "utils/settings.h"
 #include "app_state/cracktro_app_state.h"
 #include "platform/platform.h"
 #include "utils/paths.h"
+#include "utils/settings.h"
 
 #include <SDL.h>
 

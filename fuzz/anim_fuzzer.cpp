@@ -21,15 +21,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();  // read once, then remembered
     if (!animation)
         return 0;
-    for (int tick : { -1000, -1, 0, 1, 2, 7, 1000, 2147483647 }) {
+    for (int tick : {-1000, -1, 0, 1, 2, 7, 1000, 2147483647})
+    {
         const int index = animation->GetFrameIndexAtTick(tick);
         if (index < 0 || (animation->GetFrameCount() > 0 && index >= animation->GetFrameCount()))
             __builtin_trap();
     }
-    for (int loop = 0; loop <= 1; loop++) {
+    for (int loop = 0; loop <= 1; loop++)
+    {
         AnimationPlayer player;
         player.Play(animation, loop);
-        for (int update = 0; update < 40; update++) {
+        for (int update = 0; update < 40; update++)
+        {
             player.Update();
             player.GetCurrentFrame();
         }

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     OpenWindow();
     // The glyph image is looked for beside the .fnt file: give the shipped ones a place there.
     std::error_code ec;
-    for (const char* name : { "5x5.png", "8x8.png" })
+    for (const char* name : {"5x5.png", "8x8.png"})
         std::filesystem::create_symlink(std::filesystem::absolute(std::string("data/fonts/") + name, ec),
                                         FuzzFolder() + "/" + name, ec);
     return 0;

@@ -26,18 +26,17 @@ void RemoveFuzzFolder()
 
 }  // namespace
 
-void EnterProgramFolder()
-{
-    SetWorkingDirectory(DirectoryOf(GetProgramPath("")));
-}
+void EnterProgramFolder() { SetWorkingDirectory(DirectoryOf(GetProgramPath(""))); }
 
 const std::string& FuzzFolder()
 {
     static std::string folder;
-    if (folder.empty()) {
+    if (folder.empty())
+    {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/tavrin-fuzz-XXXXXX";
-        if (!mkdtemp(&pattern[0])) {
+        if (!mkdtemp(&pattern[0]))
+        {
             std::perror("mkdtemp");
             std::exit(1);
         }
@@ -75,7 +74,8 @@ bool StartRenderSys()
 // own allocations from a library that is no longer mapped, with no name to suppress them by).
 void OpenWindow()
 {
-    if (!StartRenderSys()) {
+    if (!StartRenderSys())
+    {
         std::fprintf(stderr, "fuzz: cannot open the game's window (is DISPLAY set?): %s\n", SDL_GetError());
         std::exit(1);
     }
@@ -88,7 +88,8 @@ void CountInputForWindow()
         return;
     inputs = 0;
     RenderSys::Destroy();
-    if (!StartRenderSys()) {
+    if (!StartRenderSys())
+    {
         std::fprintf(stderr, "fuzz: cannot reopen the game's window: %s\n", SDL_GetError());
         std::exit(1);
     }

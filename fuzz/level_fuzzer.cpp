@@ -12,15 +12,20 @@ namespace
 // The ids the level code looks for, on the two layers it uses; no pictures, so no window needed.
 TileSet* MakeTileSet()
 {
-    static const struct { const char* id; int layer; TileCollision collision; } TILES[] = {
-        { "empty", 0, COLLISION_EMPTY }, { "white_wall", 0, COLLISION_WALL }, { "floor", 0, COLLISION_FLOOR },
-        { "treasure", 0, COLLISION_TREASURE }, { "key", 0, COLLISION_KEY }, { "exit", 0, COLLISION_EXIT },
-        { "empty", 1, COLLISION_EMPTY }, { "start", 1, COLLISION_EMPTY }, { "fake", 1, COLLISION_EMPTY },
-        { "slime_left", 1, COLLISION_EMPTY }, { "knight", 1, COLLISION_EMPTY },
+    static const struct
+    {
+        const char* id;
+        int layer;
+        TileCollision collision;
+    } TILES[] = {
+        {"empty", 0, COLLISION_EMPTY},       {"white_wall", 0, COLLISION_WALL}, {"floor", 0, COLLISION_FLOOR},
+        {"treasure", 0, COLLISION_TREASURE}, {"key", 0, COLLISION_KEY},         {"exit", 0, COLLISION_EXIT},
+        {"empty", 1, COLLISION_EMPTY},       {"start", 1, COLLISION_EMPTY},     {"fake", 1, COLLISION_EMPTY},
+        {"slime_left", 1, COLLISION_EMPTY},  {"knight", 1, COLLISION_EMPTY},
     };
     TileSet* tileSet = new TileSet();
     for (const auto& t : TILES)
-        tileSet->AddTile(TileDef{ t.id, t.layer, nullptr, t.collision });
+        tileSet->AddTile(TileDef{t.id, t.layer, nullptr, t.collision});
     return tileSet;
 }
 
@@ -36,11 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int sizeX = map->GetTileCountX();
     const int sizeY = map->GetTileCountY();
     // Corners, the cells just outside them, and a write into each, on every layer and one beyond.
-    const int xs[] = { -1, 0, sizeX / 2, sizeX - 1, sizeX };
-    const int ys[] = { -1, 0, sizeY / 2, sizeY - 1, sizeY };
-    for (int layer = -1; layer <= map->GetLayerCount(); layer++) {
-        for (int x : xs) {
-            for (int y : ys) {
+    const int xs[] = {-1, 0, sizeX / 2, sizeX - 1, sizeX};
+    const int ys[] = {-1, 0, sizeY / 2, sizeY - 1, sizeY};
+    for (int layer = -1; layer <= map->GetLayerCount(); layer++)
+    {
+        for (int x : xs)
+        {
+            for (int y : ys)
+            {
                 const TileDef* before = map->GetTile(layer, x, y);
                 if (before && before->id != map->GetTileId(layer, x, y))
                     __builtin_trap();

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!quest)
         return 0;
     const std::string folder = FuzzFolder() + "/";
-    for (int i = -1; i <= quest->GetLevelCount(); i++) {
+    for (int i = -1; i <= quest->GetLevelCount(); i++)
+    {
         const QuestLevel* level = quest->GetLevel(i);
         if ((level != nullptr) != (i >= 0 && i < quest->GetLevelCount()))
             __builtin_trap();

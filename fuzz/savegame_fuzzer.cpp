@@ -31,7 +31,8 @@ void RemoveUnreadableCopies(const std::string& savePath)
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr)
         return;
-    while (const dirent* entry = readdir(dir)) {
+    while (const dirent* entry = readdir(dir))
+    {
         if (std::string(entry->d_name).compare(0, prefix.size(), prefix) == 0)
             unlink((folder + "/" + entry->d_name).c_str());
     }

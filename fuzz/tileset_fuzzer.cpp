@@ -21,8 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!tileSet)
         return 0;
     // Every definition must be found again by its own layer and id.
-    for (int layer = 0; layer < tileSet->GetLayerCount(); layer++) {
-        for (int index = 0; index < tileSet->GetTileCount(layer); index++) {
+    for (int layer = 0; layer < tileSet->GetLayerCount(); layer++)
+    {
+        for (int index = 0; index < tileSet->GetTileCount(layer); index++)
+        {
             const TileDef* tile = tileSet->GetTileByIndex(layer, index);
             if (!tile || tileSet->FindTile(layer, tile->id) != tile || tile->layer != layer)
                 __builtin_trap();

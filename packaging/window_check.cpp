@@ -33,13 +33,15 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 // Polls the window until some pixel shows the game's own drawing; prints what it found.
 bool WaitForDrawnPicture(Display* display, XWindowId window)
 {
-    for (int waited = 0; waited < PICTURE_TIMEOUT_MS; waited += 100) {
+    for (int waited = 0; waited < PICTURE_TIMEOUT_MS; waited += 100)
+    {
         int width = 0, height = 0;
         std::vector<Rgb> pixels = ReadWindow(display, window, width, height);
         for (size_t i = 0; i < pixels.size(); ++i)
-            if (pixels[i] != BORDER && pixels[i] != BLACK) {
-                std::printf("window_check: drawn pixel at %zu,%zu: %d %d %d\n", i % width, i / width,
-                            pixels[i].r, pixels[i].g, pixels[i].b);
+            if (pixels[i] != BORDER && pixels[i] != BLACK)
+            {
+                std::printf("window_check: drawn pixel at %zu,%zu: %d %d %d\n", i % width, i / width, pixels[i].r,
+                            pixels[i].g, pixels[i].b);
                 return true;
             }
         SleepMs(100);

@@ -7,8 +7,8 @@
 // whatever the load of the machine.
 //
 // usage: gl_probe [frames]   (default 750, about 12 s); prints "frames run: N" at the end
-#include <SDL.h>
 #include <GL/gl.h>
+#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +28,8 @@ GLuint MakeTexture()
 {
     std::vector<unsigned char> pixels(static_cast<size_t>(TEXTURE_X) * TEXTURE_Y * 4, 255);
     for (int y = 0; y < VIRTUAL_Y; ++y)
-        for (int x = 0; x < VIRTUAL_X; ++x) {
+        for (int x = 0; x < VIRTUAL_X; ++x)
+        {
             unsigned char* p = &pixels[(static_cast<size_t>(y) * TEXTURE_X + x) * 4];
             p[0] = static_cast<unsigned char>(x * 7);
             p[1] = static_cast<unsigned char>(y * 5);
@@ -88,12 +89,14 @@ void DrawFrame(GLuint texture)
 int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 750;
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) {
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0)
+    {
         std::fprintf(stderr, "gl_probe: %s\n", SDL_GetError());
         return 1;
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    if (!SDL_SetVideoMode(WINDOW_X, WINDOW_Y, 0, SDL_OPENGL)) {
+    if (!SDL_SetVideoMode(WINDOW_X, WINDOW_Y, 0, SDL_OPENGL))
+    {
         std::fprintf(stderr, "gl_probe: %s\n", SDL_GetError());
         SDL_Quit();
         return 1;
@@ -107,7 +110,8 @@ int main(int argc, char** argv)
     const GLuint texture = MakeTexture();
 
     int frame = 0;
-    for (bool quit = false; frame < frames && !quit; ++frame) {
+    for (bool quit = false; frame < frames && !quit; ++frame)
+    {
         const Uint32 start = SDL_GetTicks();
         SDL_Event event;
         while (SDL_PollEvent(&event))

@@ -37,25 +37,18 @@ PlayerOptions::PlayerOptions(const std::string& settingsPath)
         AudioSys::Get()->SetSoundOn(mSettings.IsSoundOn());
     Game::SetCalmFlashes(mSettings.IsCalmFlashes());
     Controller::Create();
-    Controller::Get()->SetButtons(mSettings.GetSpaceButton(), mSettings.GetCtrlButton(),
-                                  mSettings.GetEscapeButton());
+    Controller::Get()->SetButtons(mSettings.GetSpaceButton(), mSettings.GetCtrlButton(), mSettings.GetEscapeButton());
     Controller::Get()->OpenDevices();
 }
 
-PlayerOptions::~PlayerOptions()
-{
-    Controller::Destroy();
-}
+PlayerOptions::~PlayerOptions() { Controller::Destroy(); }
 
 namespace
 {
 
 // Ctrl+Q reads the modifiers SDL keeps from the events so far, so Ctrl pressed just before Q in
 // the same frame counts (unlike Alt+F4, which the frame loop tests against last frame's keys).
-bool IsQuitKey(const SDL_KeyboardEvent& key)
-{
-    return key.keysym.sym == SDLK_q && (key.keysym.mod & KMOD_CTRL) != 0;
-}
+bool IsQuitKey(const SDL_KeyboardEvent& key) { return key.keysym.sym == SDLK_q && (key.keysym.mod & KMOD_CTRL) != 0; }
 
 }  // namespace
 
@@ -67,7 +60,8 @@ bool PlayerOptions::HandleEvent(const SDL_Event& event)
         return IsQuitKey(event.key);
     // Losing the keyboard, or the window being iconified, stops a running level.
     const Uint8 focus = SDL_APPINPUTFOCUS | SDL_APPACTIVE;
-    if (event.type == SDL_ACTIVEEVENT && !event.active.gain && (event.active.state & focus) != 0) {
+    if (event.type == SDL_ACTIVEEVENT && !event.active.gain && (event.active.state & focus) != 0)
+    {
         AppStateManager* manager = AppStateManager::Get();
         if (manager && manager->GetCurrentState())
             manager->GetCurrentState()->OnFocusLost();
@@ -93,17 +87,20 @@ void PlayerOptions::HandleSwitchKeys()
 {
     const Keyboard* keyboard = Keyboard::Get();
     bool changed = false;
-    if (keyboard->IsKeyPressed(SDLK_F8)) {
+    if (keyboard->IsKeyPressed(SDLK_F8))
+    {
         mSettings.SetCalmFlashes(!mSettings.IsCalmFlashes());
         Game::SetCalmFlashes(mSettings.IsCalmFlashes());
         changed = true;
     }
-    if (keyboard->IsKeyPressed(SDLK_F9)) {
+    if (keyboard->IsKeyPressed(SDLK_F9))
+    {
         mSettings.SetSoundOn(!mSettings.IsSoundOn());
         AudioSys::Get()->SetSoundOn(mSettings.IsSoundOn());
         changed = true;
     }
-    if (keyboard->IsKeyPressed(SDLK_F11)) {
+    if (keyboard->IsKeyPressed(SDLK_F11))
+    {
         if (SetFullScreen(!mSettings.IsFullScreen()))
             mSettings.SetFullScreen(!mSettings.IsFullScreen());
         changed = true;

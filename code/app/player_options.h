@@ -25,7 +25,7 @@ public:
     // The singleton, or null: only the game makes it (the tools run without the player's
     // comforts), so every caller checks.
     static PlayerOptions* Get();
-    static void Destroy();        // also destroys the controller singleton
+    static void Destroy();  // also destroys the controller singleton
 
     // One polled event: a controller's events, focus loss (the current screen hears of it) and
     // Ctrl+Q. True when the event asks to quit.

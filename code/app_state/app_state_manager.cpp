@@ -40,7 +40,8 @@ Savegame* AppStateManager::KeepRunSavegame(Savegame* savegame)
 
 void AppStateManager::SetNextState(AppState* state)
 {
-    if (mNextState) {
+    if (mNextState)
+    {
         ASSERT(false);
         // The manager was handed ownership; dropping the refused state would leak it. The same
         // pointer queued twice stays queued and must not be freed under the queue.

@@ -9,11 +9,11 @@ class Savegame;
 class AppStateManager
 {
 public:
-    static void Create();              // replaces any existing manager with an empty one
+    static void Create();  // replaces any existing manager with an empty one
     // The singleton. It lives from App::StartUp to App::ShutDown, around every screen, so the
     // code the screens run reaches it unchecked (null only before and after).
     static AppStateManager* Get();
-    static void Destroy();             // deletes the current and the queued state, the run's savegame, then the manager
+    static void Destroy();  // deletes the current and the queued state, the run's savegame, then the manager
 
     // Queues the successor and takes ownership. A second one in the same frame is a programming
     // error: it reports "false" and the refused state is deleted; the first stays queued.

@@ -21,7 +21,6 @@
 
 int ChooseLevelAppState::sColorCounter = 0;
 
-
 ChooseLevelAppState::ChooseLevelAppState(Savegame* savegame)
     : mSavegame(savegame), mQuestIndex(0), mLevelIndex(0), mFocusRow(ROW_QUEST)
 {
@@ -38,9 +37,7 @@ ChooseLevelAppState::ChooseLevelAppState(Savegame* savegame)
         Controller::Get()->OpenDevices();
 }
 
-ChooseLevelAppState::~ChooseLevelAppState()
-{
-}
+ChooseLevelAppState::~ChooseLevelAppState() {}
 
 void ChooseLevelAppState::SetSelection(int row, const std::string& questId, int levelIndex)
 {
@@ -56,10 +53,7 @@ void ChooseLevelAppState::SetSelection(int row, const std::string& questId, int 
     }
 }
 
-const Quest* ChooseLevelAppState::GetSelectedQuest() const
-{
-    return mQuestList->GetQuest(mQuestIndex);
-}
+const Quest* ChooseLevelAppState::GetSelectedQuest() const { return mQuestList->GetQuest(mQuestIndex); }
 
 int ChooseLevelAppState::GetCompletedLevelsCount() const
 {

@@ -68,11 +68,11 @@ private:
     int GetCompletedLevelsCount() const;  // of the selected quest; 0 without one
     void DrawCentred(const std::string& text, bool large, int y, const float* colour) const;
 
-    Savegame* mSavegame;      // not owned
+    Savegame* mSavegame;  // not owned
     std::unique_ptr<QuestList> mQuestList;
     int mQuestIndex;
     int mLevelIndex;
-    int mFocusRow;            // ROW_QUEST or ROW_LEVEL
+    int mFocusRow;                       // ROW_QUEST or ROW_LEVEL
     std::unique_ptr<Game> mPreviewGame;  // null when the selection has no level or it cannot be built
 
     static int sColorCounter;  // drives the cycling colour; continues across instances

@@ -15,7 +15,8 @@
 #include "utils/asset_paths.h"
 #include "utils/keyboard.h"
 
-namespace {
+namespace
+{
 
 const float OUTLINE_LIGHTNESS = 0.6f;
 const float OUTLINE_SATURATION = 1.0f;
@@ -48,9 +49,8 @@ void CopyWholeImage(const Image* src, Image* dest, int x, int y)
 }  // namespace
 
 CracktroAppState::CracktroAppState()
-    : mFrameCount(0), mBackground(nullptr), mLogo(nullptr), mLogoWhite(nullptr), mLogoRaster(nullptr),
-      mLogoX(0), mLogoY(0), mRasterX(0), mRasterY(0), mRasterPhase(0), mRasterInFront(false),
-      mUseFirstLogo(true)
+    : mFrameCount(0), mBackground(nullptr), mLogo(nullptr), mLogoWhite(nullptr), mLogoRaster(nullptr), mLogoX(0),
+      mLogoY(0), mRasterX(0), mRasterY(0), mRasterPhase(0), mRasterInFront(false), mUseFirstLogo(true)
 {
     RenderSys* renderSys = RenderSys::Get();
     mCanvas.reset(new Image(renderSys->GetVirtualSizeX(), renderSys->GetVirtualSizeY()));
@@ -63,9 +63,7 @@ CracktroAppState::CracktroAppState()
     Update();
 }
 
-CracktroAppState::~CracktroAppState()
-{
-}
+CracktroAppState::~CracktroAppState() {}
 
 std::string CracktroAppState::GetScrollerText()
 {
@@ -73,10 +71,7 @@ std::string CracktroAppState::GetScrollerText()
            SCROLLER_LOOP_MARK;
 }
 
-int CracktroAppState::GetOutlineHue(int frameCount, int lead)
-{
-    return ((frameCount + lead) * OUTLINE_HUE_STEP) % 360;
-}
+int CracktroAppState::GetOutlineHue(int frameCount, int lead) { return ((frameCount + lead) * OUTLINE_HUE_STEP) % 360; }
 
 void CracktroAppState::Update()
 {
@@ -208,7 +203,8 @@ void CracktroAppState::DrawLogoOutline()
         float r, g, b;
         HlsToRgb(static_cast<float>(hue), OUTLINE_LIGHTNESS, OUTLINE_SATURATION, r, g, b);
         mLogoTinted->Lock();
-        mLogoTinted->Colorize(static_cast<unsigned char>(r * 255), static_cast<unsigned char>(g * 255), static_cast<unsigned char>(b * 255));
+        mLogoTinted->Colorize(static_cast<unsigned char>(r * 255), static_cast<unsigned char>(g * 255),
+                              static_cast<unsigned char>(b * 255));
         mLogoTinted->Unlock();
         int offset = OUTLINE_STAMP_OFFSET[stamp];
         CopyWholeImage(mLogoTinted.get(), mCanvas.get(), mLogoX + offset, mLogoY + offset);

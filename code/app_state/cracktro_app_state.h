@@ -37,7 +37,7 @@ public:
     static std::string GetScrollerText();
 
     int GetFrameCount() const { return mFrameCount; }
-    int GetRasterPhase() const { return mRasterPhase; }  // read by the tests only
+    int GetRasterPhase() const { return mRasterPhase; }      // read by the tests only
     bool IsRasterInFront() const { return mRasterInFront; }  // read by the tests only
     int GetLogoX() const { return mLogoX; }
     int GetLogoY() const { return mLogoY; }
@@ -60,17 +60,17 @@ private:
     void DrawLogoOutline();
     void DrawReflection();
 
-    std::unique_ptr<Image> mCanvas;      // the virtual screen's size
+    std::unique_ptr<Image> mCanvas;  // the virtual screen's size
     int mFrameCount;
-    Image* mBackground;    // cached
-    Image* mLogo;          // cached, the pair now shown
-    Image* mLogoWhite;     // cached, the shape of the logo's outline
+    Image* mBackground;                  // cached
+    Image* mLogo;                        // cached, the pair now shown
+    Image* mLogoWhite;                   // cached, the shape of the logo's outline
     std::unique_ptr<Image> mLogoTinted;  // the outline shape recoloured for each stamp
-    Image* mLogoRaster;    // cached
+    Image* mLogoRaster;                  // cached
     int mLogoX, mLogoY;
     int mRasterX, mRasterY;
     int mRasterPhase;
     bool mRasterInFront;
-    bool mUseFirstLogo;    // the next switch shows the first pair
+    bool mUseFirstLogo;  // the next switch shows the first pair
     std::unique_ptr<Scrolly> mScrolly;
 };

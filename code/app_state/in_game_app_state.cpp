@@ -17,10 +17,10 @@
 #include "utils/keyboard.h"
 #include "utils/typed_word_buffer.h"
 
-InGameAppState::InGameAppState(Savegame* savegame, Game* game, const std::string& questId,
-                               int levelIndex, const std::string& levelTitle)
-    : mSavegame(savegame), mGame(game), mQuestId(questId), mLevelIndex(levelIndex),
-      mLevelTitle(levelTitle), mBannerPhase(BANNER_FADE_IN), mBannerTimer(0), mPaused(false)
+InGameAppState::InGameAppState(Savegame* savegame, Game* game, const std::string& questId, int levelIndex,
+                               const std::string& levelTitle)
+    : mSavegame(savegame), mGame(game), mQuestId(questId), mLevelIndex(levelIndex), mLevelTitle(levelTitle),
+      mBannerPhase(BANNER_FADE_IN), mBannerTimer(0), mPaused(false)
 {
     ASSERT(savegame);
     ASSERT(game);
@@ -117,11 +117,8 @@ void InGameAppState::AdvanceBanner()
             mBannerTimer = 0;
         }
         break;
-    case BANNER_DONE:
-        break;
-    default:
-        ASSERT(false);
-        break;
+    case BANNER_DONE: break;
+    default: ASSERT(false); break;
     }
     // The title belongs to the start of a run; once the player is gone it has no place.
     if (!mGame || !mGame->GetPlayer())
@@ -167,8 +164,8 @@ void InGameAppState::DrawPauseScreen()
     const std::string help = "return: go on   escape: level selection";
     DrawCentredLine(large, title, (middleLine - 1) * lineHeight, 1.0f, 1.0f, 1.0f);
     // Centred within the large font's line, as the level complete screen does it.
-    DrawCentredLine(small, help, (middleLine + 1) * lineHeight + lineHeight / 2 - small->GetHeight() / 2, 1.0f,
-                    1.0f, 1.0f);
+    DrawCentredLine(small, help, (middleLine + 1) * lineHeight + lineHeight / 2 - small->GetHeight() / 2, 1.0f, 1.0f,
+                    1.0f);
 }
 
 void InGameAppState::DrawBanner()

@@ -48,8 +48,8 @@ public:
     int GetLevelIndex() const { return mLevelIndex; }
     const std::string& GetLevelTitle() const { return mLevelTitle; }
     BannerPhase GetBannerPhase() const { return mBannerPhase; }  // read by the tests only
-    int GetBannerTimer() const { return mBannerTimer; }  // read by the tests only
-    float GetBannerOpacity() const;  // 0 .. 1 for the phases that draw
+    int GetBannerTimer() const { return mBannerTimer; }          // read by the tests only
+    float GetBannerOpacity() const;                              // 0 .. 1 for the phases that draw
 
 protected:
     // The two ways out of the level. Each builds its successor screen, queues it with the state
@@ -59,7 +59,7 @@ protected:
     virtual void LeaveToLevelSelection();
     virtual void LeaveToLevelComplete();
 
-    Savegame* mSavegame;  // not owned
+    Savegame* mSavegame;          // not owned
     std::unique_ptr<Game> mGame;  // until handed on
 
 private:

@@ -20,8 +20,7 @@
 
 int LevelCompleteAppState::sColorCounter = 0;
 
-LevelCompleteAppState::LevelCompleteAppState(Savegame* savegame, Game* game, const std::string& questId,
-                                             int levelIndex)
+LevelCompleteAppState::LevelCompleteAppState(Savegame* savegame, Game* game, const std::string& questId, int levelIndex)
     : mSavegame(savegame), mGame(game), mQuestId(questId), mLevelIndex(levelIndex), mResult(RESULT_COMPLETE),
       mShowThiefBadge(false), mSaveFailed(false)
 {

@@ -51,7 +51,8 @@ AudioSys::AudioSys() : mOpen(false), mAudioInitialised(false), mSoundOn(true), m
 
 AudioSys::~AudioSys()
 {
-    for (auto& entry : mSounds) {
+    for (auto& entry : mSounds)
+    {
         if (entry.second)
             Mix_FreeChunk(entry.second);
     }

@@ -21,7 +21,7 @@ public:
     // The singleton. It lives from App::StartUp to App::ShutDown, around every screen, so the
     // code the screens run reaches it unchecked (null only before and after).
     static AudioSys* Get();
-    static void Destroy();    // frees the cached sounds and closes the mixer
+    static void Destroy();  // frees the cached sounds and closes the mixer
 
     // Plays the sound once on the first free channel at the sound volume; a sound that cannot be
     // loaded, or that finds every channel busy, is not heard.

@@ -6,9 +6,7 @@
 #include "rendering/font_manager.h"
 #include "rendering/render_sys.h"
 
-Scrolly::Scrolly(const std::string& text) : mText(text), mScroll(0), mWavePhase(0)
-{
-}
+Scrolly::Scrolly(const std::string& text) : mText(text), mScroll(0), mWavePhase(0) {}
 
 void Scrolly::Update()
 {

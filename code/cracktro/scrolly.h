@@ -19,15 +19,15 @@ struct ScrollyGlyph
 class Scrolly : public CracktroEffect
 {
 public:
-    static const int SCROLLY_PITCH = 6;     // pixels per character
-    static const int WAVE_BASE_Y = 115;     // row the letters bob around
-    static const int WAVE_AMPLITUDE = 10;   // pixels up and down
+    static const int SCROLLY_PITCH = 6;    // pixels per character
+    static const int WAVE_BASE_Y = 115;    // row the letters bob around
+    static const int WAVE_AMPLITUDE = 10;  // pixels up and down
 
     // text repeats without a gap after its last character.
     explicit Scrolly(const std::string& text);
 
-    void Update() override;                 // one pixel further left, the wave one step on
-    void Draw(Image* destImage) override;   // the visible characters, in the glyphs' own colours
+    void Update() override;                // one pixel further left, the wave one step on
+    void Draw(Image* destImage) override;  // the visible characters, in the glyphs' own colours
 
     // The characters Draw writes this frame, left to right: one per pitch across the virtual
     // screen's width plus one. Empty for an empty text.

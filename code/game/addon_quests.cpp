@@ -35,7 +35,8 @@ std::vector<std::string> FolderNames(const std::string& folder)
     std::vector<std::string> names;
     std::error_code error;
     fs::directory_iterator it(folder, error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+    for (; !error && it != fs::directory_iterator(); it.increment(error))
+    {
         std::error_code kindError;
         if (it->is_directory(kindError))
             names.push_back(it->path().filename().string());
@@ -52,9 +53,11 @@ std::string WhyNotAQuest(const std::string& path)
         return "larger than the " + std::to_string(MAX_XML_FILE_BYTES / (1024 * 1024)) + " MiB an XML file may have";
     TiXmlDocument document;
     const bool parsed = LoadXmlFile(document, path);
-    if (document.Error()) {
+    if (document.Error())
+    {
         const int row = document.ErrorRow();
-        return "not well-formed XML (" + (row > 0 ? "line " + std::to_string(row) + ": " : "") + document.ErrorDesc() + ")";
+        return "not well-formed XML (" + (row > 0 ? "line " + std::to_string(row) + ": " : "") + document.ErrorDesc() +
+               ")";
     }
     if (!parsed)
         return "nested deeper than " + std::to_string(MAX_XML_DEPTH) + " elements";
@@ -77,28 +80,34 @@ std::vector<std::string> FindAddonQuestFiles(const std::string& folder, const st
     std::map<std::string, std::string> addonIds;  // id -> the quest file that has it
     std::vector<std::string> files;
     const std::vector<std::string> names = FolderNames(folder);
-    for (size_t i = 0; i < names.size(); i++) {
+    for (size_t i = 0; i < names.size(); i++)
+    {
         const std::string addon = folder + "/" + names[i];
         const std::string file = addon + "/" + QUEST_FILE_NAME;
-        if (i >= static_cast<size_t>(MAX_ADDON_QUESTS)) {
+        if (i >= static_cast<size_t>(MAX_ADDON_QUESTS))
+        {
             Report(err, addon, "more than " + std::to_string(MAX_ADDON_QUESTS) + " add-on quest folders");
             continue;
         }
-        if (!FileExists(file)) {
+        if (!FileExists(file))
+        {
             Report(err, addon, std::string("no readable ") + QUEST_FILE_NAME + " in it");
             continue;
         }
         std::unique_ptr<Quest> quest(LoadQuest(file));
-        if (!quest) {
+        if (!quest)
+        {
             Report(err, file, WhyNotAQuest(file));
             continue;
         }
         const std::string& id = quest->GetId();
-        if (builtInIds.count(id)) {
+        if (builtInIds.count(id))
+        {
             Report(err, file, "its id \"" + id + "\" is a built-in quest's");
             continue;
         }
-        if (addonIds.count(id)) {
+        if (addonIds.count(id))
+        {
             Report(err, file, "its id \"" + id + "\" is the id of " + addonIds[id] + " too");
             continue;
         }

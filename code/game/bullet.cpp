@@ -13,11 +13,7 @@ namespace
 const int DRIFT_FRAMES = 3;  // a drifting bullet moves one pixel this often
 }
 
-Bullet::Bullet(Game* game)
-    : Sprite(game, SPRITES_BULLET, 8, 8, 0, 0, true),
-      mDX(0),
-      mDY(0),
-      mLockedOn(false)
+Bullet::Bullet(Game* game) : Sprite(game, SPRITES_BULLET, 8, 8, 0, 0, true), mDX(0), mDY(0), mLockedOn(false)
 {
     SetAnimation("default.anim", true);
 }
@@ -32,8 +28,8 @@ void Bullet::Update()
 
     int levelWidth = mGame->GetWidthInTiles() * mGame->GetTileSize();
     int levelHeight = mGame->GetHeightInTiles() * mGame->GetTileSize();
-    if (mX < -OUTSIDE_MARGIN || mX > levelWidth + OUTSIDE_MARGIN ||
-        mY < -OUTSIDE_MARGIN || mY > levelHeight + OUTSIDE_MARGIN)
+    if (mX < -OUTSIDE_MARGIN || mX > levelWidth + OUTSIDE_MARGIN || mY < -OUTSIDE_MARGIN ||
+        mY > levelHeight + OUTSIDE_MARGIN)
         Respawn();
 
     bool locked = mLockedOn;

@@ -6,10 +6,9 @@
 #include "utils/asset_paths.h"
 
 DoorUnlocker::DoorUnlocker(Game* game, int column, int row)
-    : Sprite(game, SPRITES_DOOR_UNLOCKER, 8, 8,
-             column * TILE_SIZE + TILE_SIZE / 2, row * TILE_SIZE + TILE_SIZE - 1, true),
-      mColumn(column),
-      mRow(row)
+    : Sprite(game, SPRITES_DOOR_UNLOCKER, 8, 8, column * TILE_SIZE + TILE_SIZE / 2, row * TILE_SIZE + TILE_SIZE - 1,
+             true),
+      mColumn(column), mRow(row)
 {
     SetAnimation("default.anim", false);
 }

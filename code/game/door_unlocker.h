@@ -12,7 +12,7 @@ public:
     void Update() override;
 
     int GetColumn() const { return mColumn; }  // read by the tests only
-    int GetRow() const { return mRow; }  // read by the tests only
+    int GetRow() const { return mRow; }        // read by the tests only
 
 private:
     // Opens the key doors of the eight neighbouring cells (and its own, already open).

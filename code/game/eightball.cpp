@@ -4,8 +4,7 @@
 #include "utils/asset_paths.h"
 #include "utils/math.h"
 
-Eightball::Eightball(Game* game, int x, int y)
-    : Sprite(game, SPRITES_EIGHTBALL, 8, 8, x, y, true)
+Eightball::Eightball(Game* game, int x, int y) : Sprite(game, SPRITES_EIGHTBALL, 8, 8, x, y, true)
 {
     SetAnimation("default.anim", true);
     mDX = RandomInt(0, 99) < 50 ? 1 : -1;

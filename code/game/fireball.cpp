@@ -5,8 +5,7 @@
 #include "rendering/render_sys.h"
 #include "utils/asset_paths.h"
 
-Fireball::Fireball(Game* game, int x, int y, bool facingRight)
-    : Sprite(game, SPRITES_FIREBALL, 8, 8, x, y, facingRight)
+Fireball::Fireball(Game* game, int x, int y, bool facingRight) : Sprite(game, SPRITES_FIREBALL, 8, 8, x, y, facingRight)
 {
     SetAnimation("default.anim", true);
 }

@@ -36,9 +36,8 @@ const char* LevelResultName(LevelResult result)
 }
 
 Game::Game()
-    : mState(LEVEL_PLAYING), mStartX(0), mStartY(0),
-      mPlayer(nullptr), mHurtFlash(false), mFrameCount(0), mSpell(SPELL_NONE), mSpellCharges(0),
-      mStopTimer(0), mPerfect(true), mLevelHasKey(false), mKeyTaken(false)
+    : mState(LEVEL_PLAYING), mStartX(0), mStartY(0), mPlayer(nullptr), mHurtFlash(false), mFrameCount(0),
+      mSpell(SPELL_NONE), mSpellCharges(0), mStopTimer(0), mPerfect(true), mLevelHasKey(false), mKeyTaken(false)
 {
 }
 
@@ -115,8 +114,8 @@ void Game::SpawnFromMarkers()
         for (int x = 0; x < mTileMap->GetTileCountX(); x++)
         {
             const TileDef* marker = mTileMap->GetTile(LAYER_MARKERS, x, y);
-            if (marker && marker != inert
-                && !SpawnMarker(marker->id, x * TILE_SIZE + TILE_SIZE / 2, y * TILE_SIZE + TILE_SIZE - 1))
+            if (marker && marker != inert &&
+                !SpawnMarker(marker->id, x * TILE_SIZE + TILE_SIZE / 2, y * TILE_SIZE + TILE_SIZE - 1))
                 inert = marker;
         }
 }
@@ -217,25 +216,13 @@ GameObject* Game::GetObject(int index) const
     return mObjects[index];
 }
 
-int Game::GetTileSize() const
-{
-    return TILE_SIZE;
-}
+int Game::GetTileSize() const { return TILE_SIZE; }
 
-int Game::GetWidthInTiles() const
-{
-    return mTileMap->GetTileCountX();
-}
+int Game::GetWidthInTiles() const { return mTileMap->GetTileCountX(); }
 
-int Game::GetHeightInTiles() const
-{
-    return mTileMap->GetTileCountY();
-}
+int Game::GetHeightInTiles() const { return mTileMap->GetTileCountY(); }
 
-void Game::RemoveObject(GameObject* object)
-{
-    mObjectsToRemove.push_back(object);
-}
+void Game::RemoveObject(GameObject* object) { mObjectsToRemove.push_back(object); }
 
 void Game::OnPlayerHurt()
 {
@@ -329,7 +316,4 @@ void Game::TickStopTimer()
     mStopTimer--;
 }
 
-void Game::PlaySound(const char* path)
-{
-    AudioSys::Get()->PlaySound(path);
-}
+void Game::PlaySound(const char* path) { AudioSys::Get()->PlaySound(path); }

@@ -81,11 +81,11 @@ public:
     bool HasUntakenKey() const { return mLevelHasKey && !mKeyTaken; }
     const std::string& GetLevelPath() const { return mLevelPath; }
     int GetFrameCount() const { return mFrameCount; }
-    SpellType GetSpell() const { return mSpell; }  // read by the tests only
+    SpellType GetSpell() const { return mSpell; }          // read by the tests only
     int GetSpellCharges() const { return mSpellCharges; }  // read by the tests only
-    int GetStopTimer() const { return mStopTimer; }  // read by the tests only
-    int GetStartX() const { return mStartX; }  // read by the tests only
-    int GetStartY() const { return mStartY; }  // read by the tests only
+    int GetStopTimer() const { return mStopTimer; }        // read by the tests only
+    int GetStartX() const { return mStartX; }              // read by the tests only
+    int GetStartY() const { return mStartY; }              // read by the tests only
     const TileSet* GetTileSet() const { return mTileSet.get(); }
     TileMap* GetTileMap() const { return mTileMap.get(); }
 
@@ -168,23 +168,23 @@ private:
     // alone instead of at every object.
     std::vector<Sprite*> mSolidSprites;
     std::vector<Sprite*> mHarmfulSprites;
-    std::string mLevelPath;                     // re-read on every restart
+    std::string mLevelPath;  // re-read on every restart
     std::unique_ptr<TileSet> mTileSet;
-    std::unique_ptr<TileMap> mTileMap;          // replaced on every restart
-    std::unique_ptr<TilePasses> mTilePasses;    // the tile layer's drawing, built with each map
+    std::unique_ptr<TileMap> mTileMap;        // replaced on every restart
+    std::unique_ptr<TilePasses> mTilePasses;  // the tile layer's drawing, built with each map
     LevelState mState;
-    int mStartX;                                // player start anchor, from the "start" marker
+    int mStartX;  // player start anchor, from the "start" marker
     int mStartY;
-    Player* mPlayer;                            // also in mObjects; null once removed
-    bool mHurtFlash;                            // draw one red frame next time
-    int mFrameCount;                            // Update calls since construction; never reset
-    SpellType mSpell;                           // the spell this level grants
-    int mSpellCharges;                          // casts left
-    int mStopTimer;                             // frames left of the stop spell
-    bool mPerfect;                              // not hurt since the last (re)start
-    bool mLevelHasKey;                          // the tile layer held a key at the (re)start
-    bool mKeyTaken;                             // a key was picked up since the (re)start
-    int mHeartsLost = 0;                        // counted for the replay tool's report; never reset
+    Player* mPlayer;      // also in mObjects; null once removed
+    bool mHurtFlash;      // draw one red frame next time
+    int mFrameCount;      // Update calls since construction; never reset
+    SpellType mSpell;     // the spell this level grants
+    int mSpellCharges;    // casts left
+    int mStopTimer;       // frames left of the stop spell
+    bool mPerfect;        // not hurt since the last (re)start
+    bool mLevelHasKey;    // the tile layer held a key at the (re)start
+    bool mKeyTaken;       // a key was picked up since the (re)start
+    int mHeartsLost = 0;  // counted for the replay tool's report; never reset
     int mDeathCount = 0;
 
     // Cleared at the start of every update, so the unlock sound plays once per frame however

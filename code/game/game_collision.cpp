@@ -5,18 +5,14 @@
 #include "game/tile_map.h"
 
 // Pixel to cell, rounding toward minus infinity so that pixel -1 lies in cell -1.
-int Game::CellOf(int pixel)
-{
-    return (pixel >= 0) ? pixel / TILE_SIZE : -((-pixel + TILE_SIZE - 1) / TILE_SIZE);
-}
+int Game::CellOf(int pixel) { return (pixel >= 0) ? pixel / TILE_SIZE : -((-pixel + TILE_SIZE - 1) / TILE_SIZE); }
 
 namespace
 {
 
 CollisionRect CellBox(int col, int row)
 {
-    CollisionRect box = {col * TILE_SIZE, row * TILE_SIZE, TILE_SIZE, TILE_SIZE,
-                         false, false, false, nullptr};
+    CollisionRect box = {col * TILE_SIZE, row * TILE_SIZE, TILE_SIZE, TILE_SIZE, false, false, false, nullptr};
     return box;
 }
 
@@ -32,20 +28,11 @@ bool ColumnsOverlap(const CollisionRect& a, const CollisionRect& b)
 
 }  // namespace
 
-bool Overlaps(const CollisionRect& a, const CollisionRect& b)
-{
-    return ColumnsOverlap(a, b) && RowsOverlap(a, b);
-}
+bool Overlaps(const CollisionRect& a, const CollisionRect& b) { return ColumnsOverlap(a, b) && RowsOverlap(a, b); }
 
-bool TouchesLeft(const CollisionRect& a, const CollisionRect& b)
-{
-    return a.x == b.x + b.width && RowsOverlap(a, b);
-}
+bool TouchesLeft(const CollisionRect& a, const CollisionRect& b) { return a.x == b.x + b.width && RowsOverlap(a, b); }
 
-bool TouchesRight(const CollisionRect& a, const CollisionRect& b)
-{
-    return a.x + a.width == b.x && RowsOverlap(a, b);
-}
+bool TouchesRight(const CollisionRect& a, const CollisionRect& b) { return a.x + a.width == b.x && RowsOverlap(a, b); }
 
 bool TouchesTop(const CollisionRect& a, const CollisionRect& b)
 {
@@ -101,14 +88,12 @@ TileCollision Game::CollisionAt(int col, int row, bool hasKey, bool isClimbing) 
 // the box would step into.
 bool Game::CanMoveSideways(const CollisionRect& box, int col, int direction)
 {
-    bool (*touches)(const CollisionRect&, const CollisionRect&) =
-        (direction == 0) ? TouchesLeft : TouchesRight;
+    bool (*touches)(const CollisionRect&, const CollisionRect&) = (direction == 0) ? TouchesLeft : TouchesRight;
 
     // Tiles are checked before anything is pushed.
     const int lastRow = CellOf(box.y + box.height - 1);
     for (int row = CellOf(box.y); row <= lastRow; row++)
-        if (CollisionAt(col, row, box.hasKey, box.isClimbing) == COLLISION_WALL &&
-            touches(box, CellBox(col, row)))
+        if (CollisionAt(col, row, box.hasKey, box.isClimbing) == COLLISION_WALL && touches(box, CellBox(col, row)))
             return false;
 
     // Each touching solid sprite is pushed aside if it can be; the first that stays blocks.
@@ -118,8 +103,8 @@ bool Game::CanMoveSideways(const CollisionRect& box, int col, int direction)
     return true;
 }
 
-Sprite* Game::FindTouchingSolid(const CollisionRect& box,
-                                bool (*touches)(const CollisionRect&, const CollisionRect&), size_t& index) const
+Sprite* Game::FindTouchingSolid(const CollisionRect& box, bool (*touches)(const CollisionRect&, const CollisionRect&),
+                                size_t& index) const
 {
     for (; index < mSolidSprites.size(); index++)
     {
@@ -133,23 +118,16 @@ Sprite* Game::FindTouchingSolid(const CollisionRect& box,
     return nullptr;
 }
 
-bool Game::CanMoveLeft(const CollisionRect& box)
-{
-    return CanMoveSideways(box, CellOf(box.x - 1), 0);
-}
+bool Game::CanMoveLeft(const CollisionRect& box) { return CanMoveSideways(box, CellOf(box.x - 1), 0); }
 
-bool Game::CanMoveRight(const CollisionRect& box)
-{
-    return CanMoveSideways(box, CellOf(box.x + box.width), 1);
-}
+bool Game::CanMoveRight(const CollisionRect& box) { return CanMoveSideways(box, CellOf(box.x + box.width), 1); }
 
 bool Game::CanMoveUp(const CollisionRect& box) const
 {
     const int row = CellOf(box.y - 1);
     const int lastCol = CellOf(box.x + box.width - 1);
     for (int col = CellOf(box.x); col <= lastCol; col++)
-        if (CollisionAt(col, row, box.hasKey, box.isClimbing) == COLLISION_WALL &&
-            TouchesTop(box, CellBox(col, row)))
+        if (CollisionAt(col, row, box.hasKey, box.isClimbing) == COLLISION_WALL && TouchesTop(box, CellBox(col, row)))
             return false;
 
     size_t first = 0;

@@ -48,25 +48,20 @@ bool Game::HandleTileContact(int col, int row, const CollisionRect& box)
         return true;
     if (IsMarker(col, row, "fake"))
         return true;
-    const CollisionRect cell = {col * TILE_SIZE, row * TILE_SIZE, TILE_SIZE, TILE_SIZE,
-                                false, false, false, nullptr};
+    const CollisionRect cell = {col * TILE_SIZE, row * TILE_SIZE, TILE_SIZE, TILE_SIZE, false, false, false, nullptr};
     if (!Overlaps(cell, box))
         return true;
 
     switch (tile->collision)
     {
-    case COLLISION_HURT:
-        mPlayer->Hurt();
-        break;
+    case COLLISION_HURT: mPlayer->Hurt(); break;
     case COLLISION_KEY:
         PlaySound(SOUND_KEY);
         mPlayer->GiveKey();
         mTileMap->SetTile(LAYER_TILES, col, row, "empty");
         mKeyTaken = true;
         break;
-    case COLLISION_KEY_DOOR:
-        OpenKeyDoor(col, row);
-        break;
+    case COLLISION_KEY_DOOR: OpenKeyDoor(col, row); break;
     case COLLISION_DOUBLE_JUMP:
         PlaySound(SOUND_DOUBLE_JUMP);
         mPlayer->GiveDoubleJump();
@@ -93,9 +88,7 @@ bool Game::HandleTileContact(int col, int row, const CollisionRect& box)
         RunRemovalStep();
         mState = LEVEL_COMPLETE;
         return false;
-    default:
-        HandleMarkerContact(col, row, tile->collision);
-        break;
+    default: HandleMarkerContact(col, row, tile->collision); break;
     }
     return true;
 }
@@ -152,8 +145,8 @@ void Game::TriggerEvent(const std::string& colour)
             else
                 continue;
             mTileMap->SetTile(LAYER_MARKERS, col, row, "empty");
-            mObjectsToAdd.push_back(new TileChangeEffect(this, col * TILE_SIZE + TILE_SIZE / 2,
-                                                         row * TILE_SIZE + TILE_SIZE - 1));
+            mObjectsToAdd.push_back(
+                new TileChangeEffect(this, col * TILE_SIZE + TILE_SIZE / 2, row * TILE_SIZE + TILE_SIZE - 1));
         }
 }
 

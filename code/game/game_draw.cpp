@@ -119,8 +119,7 @@ void Game::DrawHud()
     {
         // Tenths of a second left at 60 frames per second.
         const std::string timeLeft = std::to_string(mStopTimer * 10 / 60);
-        font->Draw(timeLeft, right - font->GetTextWidth(timeLeft), font->GetHeight(),
-                   1.0f, 1.0f, 1.0f, 1.0f);
+        font->Draw(timeLeft, right - font->GetTextWidth(timeLeft), font->GetHeight(), 1.0f, 1.0f, 1.0f, 1.0f);
     }
 }
 

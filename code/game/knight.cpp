@@ -10,10 +10,7 @@
 #include "utils/math.h"
 
 Knight::Knight(Game* game, int x, int y)
-    : Sprite(game, SPRITES_KNIGHT, 8, 8, x, y, true),
-      mState(KNIGHT_WALK),
-      mWalkDir(1),
-      mClimbDir(2)
+    : Sprite(game, SPRITES_KNIGHT, 8, 8, x, y, true), mState(KNIGHT_WALK), mWalkDir(1), mClimbDir(2)
 {
     StartWalk();
 }

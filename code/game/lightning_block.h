@@ -15,7 +15,7 @@ public:
     // Direction 0 left, 1 right; a successful push starts the slide that way.
     bool Push(int direction) override;
 
-    bool IsSliding() const { return mSliding; }  // read by the tests only
+    bool IsSliding() const { return mSliding; }    // read by the tests only
     int GetSlideDir() const { return mSlideDir; }  // read by the tests only
 
 private:

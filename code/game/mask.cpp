@@ -11,9 +11,7 @@ namespace
 const int CHASE_STEP_FRAMES = 4;
 }
 
-Mask::Mask(Game* game, int x, int y)
-    : Sprite(game, SPRITES_MASK, 8, 8, x, y, true),
-      mState(MASK_STOP)
+Mask::Mask(Game* game, int x, int y) : Sprite(game, SPRITES_MASK, 8, 8, x, y, true), mState(MASK_STOP)
 {
     SetAnimation("stop.anim", true);
 }
@@ -28,12 +26,8 @@ void Mask::Update()
         if (IsPlayerLookingAway())
             StartChase();
         break;
-    case MASK_CHASE:
-        ChaseStep();
-        break;
-    default:
-        ASSERT(false);
-        break;
+    case MASK_CHASE: ChaseStep(); break;
+    default: ASSERT(false); break;
     }
 }
 

@@ -33,24 +33,12 @@ bool Held(int key) { return Keyboard::Get()->IsKeyHeld(key); }
 bool Pressed(int key) { return Keyboard::Get()->IsKeyPressed(key); }
 void Play(const char* sound) { AudioSys::Get()->PlaySound(sound); }
 bool Typed(const char* word) { return TypedWordBuffer::Get()->ConsumeWord(word); }
-}
+}  // namespace
 
 Player::Player(Game* game, int x, int y)
-    : Sprite(game, SPRITES_PLAYER, 6, 8, x, y, true),
-      mState(STATE_STAND),
-      mExactY(0.0f),
-      mVelocityY(0.0f),
-      mJumpDir(0),
-      mDropThrough(false),
-      mInvulnerableTicks(0),
-      mMaxHearts(3),
-      mHearts(3),
-      mJumpsUsed(0),
-      mMaxJumps(1),
-      mFallTicks(0),
-      mJumpTicks(0),
-      mHasKey(false),
-      mHasSpeedBoots(false)
+    : Sprite(game, SPRITES_PLAYER, 6, 8, x, y, true), mState(STATE_STAND), mExactY(0.0f), mVelocityY(0.0f), mJumpDir(0),
+      mDropThrough(false), mInvulnerableTicks(0), mMaxHearts(3), mHearts(3), mJumpsUsed(0), mMaxJumps(1), mFallTicks(0),
+      mJumpTicks(0), mHasKey(false), mHasSpeedBoots(false)
 {
     StartStand();
 }
@@ -188,10 +176,7 @@ void Player::StartJump(int dir)
 // --- shared rules ---
 
 // Walking, climbing and steered jumps step on even ticks only, unless the boots are on.
-bool Player::IsSteppingFrame() const
-{
-    return (mTicks % 2) == 0 || mHasSpeedBoots;
-}
+bool Player::IsSteppingFrame() const { return (mTicks % 2) == 0 || mHasSpeedBoots; }
 
 bool Player::HandleWalkKeys()
 {

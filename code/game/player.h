@@ -19,9 +19,9 @@ extern bool gAirControl;
 class Player : public Sprite
 {
 public:
-    static constexpr int INVULNERABLE_FRAMES = 120;   // after each lost heart
-    static constexpr int GRACE_FALL_TICKS = 5;         // a fall keeps the ground jump while mFallTicks <= this
-    static constexpr int UNLIMITED_JUMPS = 0x0FFFFFFF; // the cape's jump allowance
+    static constexpr int INVULNERABLE_FRAMES = 120;     // after each lost heart
+    static constexpr int GRACE_FALL_TICKS = 5;          // a fall keeps the ground jump while mFallTicks <= this
+    static constexpr int UNLIMITED_JUMPS = 0x0FFFFFFF;  // the cape's jump allowance
 
     // Stands at the anchor (x, y), facing right, with three hearts.
     Player(Game* game, int x, int y);
@@ -34,24 +34,24 @@ public:
 
     // Takes one hit unless invulnerable; the last heart removes the player from the level.
     void Hurt();
-    void GiveKey();          // key doors open for the player's box
-    void GiveDoubleJump();   // one air jump
-    void GiveCape();         // unlimited air jumps
-    void GiveSpeedBoots();   // walking and climbing at 1 pixel per frame
+    void GiveKey();         // key doors open for the player's box
+    void GiveDoubleJump();  // one air jump
+    void GiveCape();        // unlimited air jumps
+    void GiveSpeedBoots();  // walking and climbing at 1 pixel per frame
 
     PlayerState GetState() const { return mState; }
     int GetHearts() const { return mHearts; }
-    int GetMaxHearts() const { return mMaxHearts; }  // read by the tests only
+    int GetMaxHearts() const { return mMaxHearts; }                  // read by the tests only
     int GetInvulnerableTicks() const { return mInvulnerableTicks; }  // read by the tests only
     int GetJumpsUsed() const { return mJumpsUsed; }
     int GetMaxJumps() const { return mMaxJumps; }  // read by the tests only
     int GetFallTicks() const { return mFallTicks; }
     int GetJumpTicks() const { return mJumpTicks; }
-    int GetJumpDir() const { return mJumpDir; }  // read by the tests only
-    float GetVelocityY() const { return mVelocityY; }  // read by the tests only
+    int GetJumpDir() const { return mJumpDir; }              // read by the tests only
+    float GetVelocityY() const { return mVelocityY; }        // read by the tests only
     bool IsDroppingThrough() const { return mDropThrough; }  // read by the tests only
-    bool HasKey() const { return mHasKey; }  // read by the tests only
-    bool HasSpeedBoots() const { return mHasSpeedBoots; }  // read by the tests only
+    bool HasKey() const { return mHasKey; }                  // read by the tests only
+    bool HasSpeedBoots() const { return mHasSpeedBoots; }    // read by the tests only
 
 private:
     // State entries.

@@ -6,10 +6,7 @@
 
 #include <tinyxml.h>
 
-QuestLevel::QuestLevel(const std::string& fileName, const std::string& title)
-    : mFileName(fileName), mTitle(title)
-{
-}
+QuestLevel::QuestLevel(const std::string& fileName, const std::string& title) : mFileName(fileName), mTitle(title) {}
 
 Quest::Quest(const std::string& id, const std::string& title) : mId(id), mTitle(title) {}
 
@@ -31,7 +28,8 @@ namespace
 // or when there are more than any quest could hold.
 bool ReadLevels(Quest* quest, const TiXmlElement* element, const std::string& folder)
 {
-    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+    {
         if (child->ValueStr() != "level" || quest->GetLevelCount() >= MAX_QUEST_LEVELS)
             return false;
         const std::string* fileName = child->Attribute(std::string("filename"));
@@ -60,7 +58,8 @@ Quest* LoadQuest(const std::string& path)
         return nullptr;
 
     Quest* quest = new Quest(*id, *title);
-    if (!ReadLevels(quest, root, DirectoryOf(path))) {
+    if (!ReadLevels(quest, root, DirectoryOf(path)))
+    {
         delete quest;
         return nullptr;
     }

@@ -17,7 +17,7 @@ class Quest
 public:
     Quest(const std::string& id, const std::string& title);
 
-    const std::string& GetId() const { return mId; }        // key of the quest's saved progress
+    const std::string& GetId() const { return mId; }  // key of the quest's saved progress
     const std::string& GetTitle() const { return mTitle; }
     int GetLevelCount() const;
     // The level at index in play order, or null when index is outside 0 .. count - 1.

@@ -17,7 +17,8 @@ const char* const QUEST_FILES[] = {
 
 QuestList::QuestList()
 {
-    for (const char* path : QUEST_FILES) {
+    for (const char* path : QUEST_FILES)
+    {
         Quest* quest = LoadQuest(path);
         if (quest)
             mQuests.emplace_back(quest);
@@ -32,7 +33,8 @@ void QuestList::AddAddonQuests()
     std::vector<std::string> builtInIds;
     for (const std::unique_ptr<Quest>& quest : mQuests)
         builtInIds.push_back(quest->GetId());
-    for (const std::string& path : GetAddonQuestFiles(builtInIds)) {
+    for (const std::string& path : GetAddonQuestFiles(builtInIds))
+    {
         std::unique_ptr<Quest> quest(LoadQuest(path));
         if (quest && !FindQuest(quest->GetId()))
             mQuests.push_back(std::move(quest));
@@ -52,7 +54,8 @@ const Quest* QuestList::GetQuest(int index) const
 
 const Quest* QuestList::FindQuest(const std::string& id) const
 {
-    for (const std::unique_ptr<Quest>& quest : mQuests) {
+    for (const std::unique_ptr<Quest>& quest : mQuests)
+    {
         if (quest->GetId() == id)
             return quest.get();
     }

@@ -24,7 +24,8 @@ LevelProgress::LevelProgress() : mProgress(0), mThiefBadge(false) {}
 LevelProgress* LevelProgress::Create(const TiXmlElement* element)
 {
     LevelProgress* levelProgress = new LevelProgress();
-    if (!levelProgress->LoadFromXml(element)) {
+    if (!levelProgress->LoadFromXml(element))
+    {
         ASSERT(false);
         delete levelProgress;
         return nullptr;
@@ -54,7 +55,8 @@ QuestProgress::QuestProgress(const std::string& questId) : mQuestId(questId), mC
 QuestProgress* QuestProgress::Create(const TiXmlElement* element)
 {
     QuestProgress* questProgress = new QuestProgress("null");
-    if (!questProgress->LoadFromXml(element)) {
+    if (!questProgress->LoadFromXml(element))
+    {
         ASSERT(false);
         delete questProgress;
         return nullptr;
@@ -70,7 +72,7 @@ LevelProgress* QuestProgress::GetLevelProgress(int levelNum)
         return nullptr;
     while (static_cast<int>(mLevelProgressList.size()) <= levelNum)
         mLevelProgressList.emplace_back(new LevelProgress());
-    // The check's text is the one reported, cast and all.
+        // The check's text is the one reported, cast and all.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wold-style-cast"
     ASSERT(levelNum >= 0 && levelNum < (int)mLevelProgressList.size());
@@ -91,7 +93,8 @@ bool QuestProgress::LoadFromXml(const TiXmlElement* element)
         return false;
     mQuestId = *questId;
     mCompletedLevelsCount = count;
-    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+    {
         if (static_cast<int>(mLevelProgressList.size()) >= MAX_COMPLETED_LEVELS)
             return false;
         LevelProgress* levelProgress = LevelProgress::Create(child);
@@ -149,7 +152,8 @@ bool Savegame::LoadFromFile()
     const TiXmlElement* root = doc.FirstChildElement();
     if (!root || root->ValueStr() != "TavrinSavegame")
         return false;
-    for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
+    for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement())
+    {
         if (child->ValueStr() != "QuestProgress")
             continue;
         QuestProgress* questProgress = QuestProgress::Create(child);
@@ -176,8 +180,10 @@ namespace
 std::string EscapeXml(const std::string& text)
 {
     std::string escaped;
-    for (char c : text) {
-        switch (c) {
+    for (char c : text)
+    {
+        switch (c)
+        {
         case '&': escaped += "&amp;"; break;
         case '<': escaped += "&lt;"; break;
         case '>': escaped += "&gt;"; break;
@@ -194,15 +200,17 @@ std::string EscapeXml(const std::string& text)
 std::string Savegame::WriteText()
 {
     std::string text = "<TavrinSavegame>\n";
-    for (auto& entry : mQuestProgressMap) {
+    for (auto& entry : mQuestProgressMap)
+    {
         QuestProgress* questProgress = entry.second.get();
         int count = questProgress->GetCompletedLevelsCount();
-        text += "<QuestProgress QuestId=\"" + EscapeXml(questProgress->GetQuestId()) +
-                "\" CompletedLevelsCount=\"" + std::to_string(count) + "\">\n";
-        for (int levelNum = 0; levelNum < count; ++levelNum) {
+        text += "<QuestProgress QuestId=\"" + EscapeXml(questProgress->GetQuestId()) + "\" CompletedLevelsCount=\"" +
+                std::to_string(count) + "\">\n";
+        for (int levelNum = 0; levelNum < count; ++levelNum)
+        {
             const LevelProgress* levelProgress = questProgress->GetLevelProgress(levelNum);
-            text += "<LevelProgress Progress=\"" + std::to_string(levelProgress->GetProgress()) +
-                    "\" ThiefBadge=\"" + (levelProgress->HasThiefBadge() ? "1" : "0") + "\" />\n";
+            text += "<LevelProgress Progress=\"" + std::to_string(levelProgress->GetProgress()) + "\" ThiefBadge=\"" +
+                    (levelProgress->HasThiefBadge() ? "1" : "0") + "\" />\n";
         }
         text += "</QuestProgress>\n";
     }
@@ -221,7 +229,8 @@ const int MAX_LINK_HOPS = 40;
 std::string ReplacedFile(const std::string& path)
 {
     std::string current = path;
-    for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
+    for (int hop = 0; hop < MAX_LINK_HOPS; ++hop)
+    {
         char target[4096];
         ssize_t length = readlink(current.c_str(), target, sizeof target);
         if (length < 0)
@@ -268,9 +277,11 @@ const int MAX_COPY_NAMES = 100;
 bool Savegame::KeepUnreadableCopy(const std::string& file)
 {
     const std::string base = mPath + ".unreadable-" + TimeStamp();
-    for (int attempt = 1; attempt <= MAX_COPY_NAMES; ++attempt) {
+    for (int attempt = 1; attempt <= MAX_COPY_NAMES; ++attempt)
+    {
         const std::string copy = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        if (CopyFileDurably(file, copy)) {
+        if (CopyFileDurably(file, copy))
+        {
             std::fprintf(stderr, "tavrin: the save file %s could not be read; it is kept as %s\n", mPath.c_str(),
                          copy.c_str());
             return true;
@@ -278,8 +289,10 @@ bool Savegame::KeepUnreadableCopy(const std::string& file)
         if (errno != EEXIST)
             break;
     }
-    std::fprintf(stderr, "tavrin: progress not saved: the save file %s could not be read, and no copy of it could "
-                 "be made (%s)\n", mPath.c_str(), std::strerror(errno));
+    std::fprintf(stderr,
+                 "tavrin: progress not saved: the save file %s could not be read, and no copy of it could "
+                 "be made (%s)\n",
+                 mPath.c_str(), std::strerror(errno));
     return false;
 }
 
@@ -319,7 +332,8 @@ bool Savegame::Save()
         return SaveFailed(file, errno);
     // Where the platform keeps the folder in a store of its own (the browser's), the save counts
     // once it is there.
-    if (!SyncSaveFolder()) {
+    if (!SyncSaveFolder())
+    {
         std::fprintf(stderr, "tavrin: progress not saved: %s could not be stored\n", file.c_str());
         return false;
     }

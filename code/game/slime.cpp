@@ -3,8 +3,7 @@
 
 #include "utils/asset_paths.h"
 
-Slime::Slime(Game* game, int x, int y, bool facingRight)
-    : Sprite(game, SPRITES_SLIME, 8, 4, x, y, facingRight)
+Slime::Slime(Game* game, int x, int y, bool facingRight) : Sprite(game, SPRITES_SLIME, 8, 4, x, y, facingRight)
 {
     SetAnimation("default.anim", true);
 }

@@ -14,11 +14,9 @@ const int FLASH_HUE_STEP = 11;  // degrees of hue per update of a flashing sprit
 
 }  // namespace
 
-Sprite::Sprite(Game* game, const std::string& folder, int width, int height, int x, int y,
-               bool facingRight)
+Sprite::Sprite(Game* game, const std::string& folder, int width, int height, int x, int y, bool facingRight)
     : GameObject(game), mFolder(folder), mWidth(width), mHeight(height), mX(x), mY(y),
-      mFacingRight(facingRight ? 1 : 0), mAnimPlayer(new AnimationPlayer()), mTicks(0),
-      mAlpha(1.0f), mAnimating(true)
+      mFacingRight(facingRight ? 1 : 0), mAnimPlayer(new AnimationPlayer()), mTicks(0), mAlpha(1.0f), mAnimating(true)
 {
 }
 

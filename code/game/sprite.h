@@ -29,8 +29,7 @@ class Sprite : public GameObject
 {
 public:
     // folder ends in "/" and holds the sprite's .anim files; width and height give the box.
-    Sprite(Game* game, const std::string& folder, int width, int height, int x, int y,
-           bool facingRight);
+    Sprite(Game* game, const std::string& folder, int width, int height, int x, int y, bool facingRight);
     virtual ~Sprite();
 
     // Steps the animation and applies the current frame's motion, wraps vertically, counts ticks.
@@ -43,18 +42,18 @@ public:
     virtual bool WrapsVertically() const;  // true: leaving the screen at the bottom comes back at the top
     // IsHarmful and IsSolid are fixed for the sprite's life: the level sorts its sprites by them
     // once, when they join or leave.
-    virtual bool IsHarmful() const;        // touching the player hurts it
-    virtual bool IsStoppable() const;      // frozen while the stop spell runs; follows IsHarmful
-    virtual bool IsPushable() const;       // a pushing box may ask this sprite to move aside
-    virtual bool Push(int direction);      // 0 = left, 1 = right; true when it moved one pixel
-    virtual bool IsSolid() const;          // blocks every other box like a wall
+    virtual bool IsHarmful() const;    // touching the player hurts it
+    virtual bool IsStoppable() const;  // frozen while the stop spell runs; follows IsHarmful
+    virtual bool IsPushable() const;   // a pushing box may ask this sprite to move aside
+    virtual bool Push(int direction);  // 0 = left, 1 = right; true when it moved one pixel
+    virtual bool IsSolid() const;      // blocks every other box like a wall
 
     int GetX() const { return mX; }
     int GetY() const { return mY; }
     int IsFacingRight() const { return mFacingRight; }
-    int GetTicks() const { return mTicks; }  // read by the tests only
-    float GetAlpha() const { return mAlpha; }  // read by the tests only
-    const std::string& GetFolder() const { return mFolder; }  // read by the tests only
+    int GetTicks() const { return mTicks; }                                          // read by the tests only
+    float GetAlpha() const { return mAlpha; }                                        // read by the tests only
+    const std::string& GetFolder() const { return mFolder; }                         // read by the tests only
     const AnimationPlayer* GetAnimationPlayer() const { return mAnimPlayer.get(); }  // read by the tests only
 
     // Plays mFolder + name from its first frame; a missing animation keeps the current one.
@@ -70,14 +69,14 @@ public:
 protected:
     void DrawAnchored(Image* image, bool mirror, float r, float g, float b) const;
 
-    std::string mFolder;          // folder of the animation files, ending in "/"
-    int mWidth;                   // box width in pixels
-    int mHeight;                  // box height in pixels
-    int mX;                       // anchor column (box centre)
-    int mY;                       // anchor row (box bottom, inclusive)
-    int mFacingRight;             // zero: facing left, drawn mirrored
+    std::string mFolder;                           // folder of the animation files, ending in "/"
+    int mWidth;                                    // box width in pixels
+    int mHeight;                                   // box height in pixels
+    int mX;                                        // anchor column (box centre)
+    int mY;                                        // anchor row (box bottom, inclusive)
+    int mFacingRight;                              // zero: facing left, drawn mirrored
     std::unique_ptr<AnimationPlayer> mAnimPlayer;  // plays nothing until SetAnimation finds a file
-    int mTicks;                   // Update calls made on this sprite
-    float mAlpha;                 // draw opacity
-    bool mAnimating;              // false freezes the animation and its motion offsets
+    int mTicks;                                    // Update calls made on this sprite
+    float mAlpha;                                  // draw opacity
+    bool mAnimating;                               // false freezes the animation and its motion offsets
 };

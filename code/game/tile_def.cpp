@@ -6,8 +6,8 @@ namespace
 
 // Indexed by the class value, so the table and the enum must stay in the same order.
 const char* const COLLISION_NAMES[COLLISION_COUNT] = {
-    "empty", "wall", "floor", "treasure", "hurt", "key_door", "key",
-    "double_jump", "cape", "speed_boots", "exit", "climb", "mana",
+    "empty",       "wall", "floor",       "treasure", "hurt",  "key_door", "key",
+    "double_jump", "cape", "speed_boots", "exit",     "climb", "mana",
 };
 
 }  // namespace

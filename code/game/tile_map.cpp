@@ -39,14 +39,9 @@ void TileMap::ClearChangedCells()
     mChangedCells.clear();
 }
 
-TileMap::TileMap(const TileSet* tileSet)
-    : mTileSet(tileSet), mTileCountX(0), mTileCountY(0)
-{
-}
+TileMap::TileMap(const TileSet* tileSet) : mTileSet(tileSet), mTileCountX(0), mTileCountY(0) {}
 
-TileMap::~TileMap()
-{
-}
+TileMap::~TileMap() {}
 
 int TileMap::InternId(const std::string& id)
 {
@@ -142,8 +137,9 @@ bool TileMap::LoadFromXml(const std::string& path)
         return false;
     if (mTileCountX > MAX_TILE_COUNT_X || mTileCountY > MAX_TILE_COUNT_Y)
     {
-        std::fprintf(stderr, "TileMap::LoadFromXml: %s: %d x %d cells is larger than the %d x %d screen "
-                             "(levels are never scrolled); the level is left blank\n",
+        std::fprintf(stderr,
+                     "TileMap::LoadFromXml: %s: %d x %d cells is larger than the %d x %d screen "
+                     "(levels are never scrolled); the level is left blank\n",
                      path.c_str(), mTileCountX, mTileCountY, MAX_TILE_COUNT_X, MAX_TILE_COUNT_Y);
         return false;
     }

@@ -70,11 +70,11 @@ private:
     // Each distinct id is stored once; a cell holds the index of its id in mIds.
     std::vector<std::string> mIds;
     std::map<std::string, int> mIdIndex;
-    std::vector<std::vector<int> > mLayers;
+    std::vector<std::vector<int>> mLayers;
     // The tile set's tile for each id of mIds, per layer, looked up once instead of on every cell
     // read (drawing reads every cell twice a frame, movers read the cells they cover). A layer's
     // entries are looked up again whenever the tile set's count of tiles on it has changed since.
-    mutable std::vector<std::vector<const TileDef*> > mResolvedTiles;
+    mutable std::vector<std::vector<const TileDef*>> mResolvedTiles;
     mutable std::vector<int> mResolvedTileCounts;
     // Sized once the grid is known, so that recording a change never allocates.
     std::vector<int> mChangedCells;

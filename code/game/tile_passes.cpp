@@ -12,7 +12,7 @@
 namespace
 {
 
-const float CORNERS[8] = { 0, 0, 1, 0, 1, 1, 0, 1 };
+const float CORNERS[8] = {0, 0, 1, 0, 1, 1, 0, 1};
 const int PLAIN = 0;
 const int FAKE = 1;
 // Distinct images a pass makes room for up front (the shipped tile set has 29 drawn tiles), so
@@ -21,11 +21,7 @@ const size_t GROUP_ROOM = 64;
 
 }  // namespace
 
-TilePasses::TilePasses(TileMap* map)
-    : mMap(map)
-{
-    Build();
-}
+TilePasses::TilePasses(TileMap* map) : mMap(map) { Build(); }
 
 // Every cell once: sorted into groups in one go rather than inserted one by one.
 void TilePasses::Build()
@@ -39,7 +35,7 @@ void TilePasses::Build()
     {
         Pass& pass = mPasses[p];
         pass.cellImages.assign(static_cast<size_t>(cellCount), nullptr);
-        std::vector<std::pair<Image*, int> > quads;
+        std::vector<std::pair<Image*, int>> quads;
         for (int cell = 0; cell < cellCount; cell++)
         {
             Image* image = ImageOf(cell, p == FAKE);
@@ -47,9 +43,9 @@ void TilePasses::Build()
             if (image)
                 quads.push_back(std::make_pair(image, cell));
         }
-        std::sort(quads.begin(), quads.end(), [](const std::pair<Image*, int>& a, const std::pair<Image*, int>& b) {
-            return std::less<Image*>()(a.first, b.first) || (a.first == b.first && a.second < b.second);
-        });
+        std::sort(quads.begin(), quads.end(),
+                  [](const std::pair<Image*, int>& a, const std::pair<Image*, int>& b)
+                  { return std::less<Image*>()(a.first, b.first) || (a.first == b.first && a.second < b.second); });
 
         // Room for every cell, so that the changes of a level never reallocate.
         pass.vertices.clear();
@@ -61,7 +57,7 @@ void TilePasses::Build()
         for (const std::pair<Image*, int>& quad : quads)
         {
             if (pass.groups.empty() || pass.groups.back().image != quad.first)
-                pass.groups.push_back(Group{ quad.first, static_cast<int>(pass.cells.size()), 0 });
+                pass.groups.push_back(Group{quad.first, static_cast<int>(pass.cells.size()), 0});
             pass.groups.back().count++;
             pass.cells.push_back(quad.second);
             pass.vertices.resize(pass.vertices.size() + 8);
@@ -126,7 +122,7 @@ void TilePasses::Insert(Pass& pass, int cell, Image* image)
     if (g == pass.groups.size() || pass.groups[g].image != image)
     {
         const int first = g < pass.groups.size() ? pass.groups[g].first : static_cast<int>(pass.cells.size());
-        pass.groups.insert(pass.groups.begin() + static_cast<std::ptrdiff_t>(g), Group{ image, first, 0 });
+        pass.groups.insert(pass.groups.begin() + static_cast<std::ptrdiff_t>(g), Group{image, first, 0});
     }
     Group& group = pass.groups[g];
     const std::vector<int>::iterator begin = pass.cells.begin() + group.first;

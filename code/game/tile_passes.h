@@ -58,6 +58,6 @@ private:
     void SetQuad(Pass& pass, std::size_t quad, int cell, const Image* image) const;
 
     TileMap* mMap;
-    Pass mPasses[2];                 // [0] the plain pass, [1] the fake pass
-    std::vector<float> mTexCoords;   // the whole texture for every quad, as many as the cells
+    Pass mPasses[2];                // [0] the plain pass, [1] the fake pass
+    std::vector<float> mTexCoords;  // the whole texture for every quad, as many as the cells
 };

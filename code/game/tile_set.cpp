@@ -18,9 +18,7 @@ TileSet* TileSet::Create(const std::string& path)
     return tileSet;
 }
 
-TileSet::TileSet()
-{
-}
+TileSet::TileSet() {}
 
 TileSet::~TileSet()
 {
@@ -48,10 +46,7 @@ const TileDef* TileSet::GetTileByIndex(int layer, int index) const
     return mTiles[layer][index];
 }
 
-int TileSet::GetLayerCount() const
-{
-    return static_cast<int>(mTiles.size());
-}
+int TileSet::GetLayerCount() const { return static_cast<int>(mTiles.size()); }
 
 int TileSet::GetTileCount(int layer) const
 {

@@ -41,6 +41,6 @@ private:
     TileSet& operator=(const TileSet&) = delete;
     bool LoadFromXml(const std::string& path);
 
-    std::vector<std::vector<TileDef*> > mTiles;                   // owned, per layer, file order
-    std::vector<std::map<std::string, TileDef*> > mTileLookup;    // per layer, by id
+    std::vector<std::vector<TileDef*>> mTiles;                 // owned, per layer, file order
+    std::vector<std::map<std::string, TileDef*>> mTileLookup;  // per layer, by id
 };

@@ -18,10 +18,7 @@ namespace
 
 const char* const LOG_PREFIX = "Animation::LoadFromXml: ";
 
-bool NameIs(const TiXmlElement* element, const char* name)
-{
-    return strcasecmp(element->Value(), name) == 0;
-}
+bool NameIs(const TiXmlElement* element, const char* name) { return strcasecmp(element->Value(), name) == 0; }
 
 // An image path is tried as written (relative to the program's folder), then inside the
 // animation's own folder.
@@ -36,10 +33,7 @@ Image* LookUpImage(const std::string& path, const std::string& rootPath)
 
 }  // namespace
 
-Animation::Animation()
-    : mTotalTicks(0)
-{
-}
+Animation::Animation() : mTotalTicks(0) {}
 
 Animation* Animation::LoadFromXml(const TiXmlElement* element, const std::string& rootPath)
 {
@@ -130,9 +124,7 @@ int Animation::SumTicks() const
     return static_cast<int>(sum);
 }
 
-AnimationCache::AnimationCache()
-{
-}
+AnimationCache::AnimationCache() {}
 
 AnimationCache::~AnimationCache() {}
 
@@ -155,10 +147,7 @@ Animation* AnimationCache::GetAnimation(const std::string& path)
     return animation;
 }
 
-AnimationPlayer::AnimationPlayer()
-    : mAnimation(nullptr), mLoop(0), mFrameIndex(0), mTick(0), mFinished(false)
-{
-}
+AnimationPlayer::AnimationPlayer() : mAnimation(nullptr), mLoop(0), mFrameIndex(0), mTick(0), mFinished(false) {}
 
 void AnimationPlayer::Play(Animation* animation, int loop)
 {

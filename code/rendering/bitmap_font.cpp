@@ -20,7 +20,8 @@ BitmapFont::~BitmapFont() {}
 BitmapFont* BitmapFont::Create(const std::string& path, float scale)
 {
     BitmapFont* font = new BitmapFont(scale);
-    if (!font->LoadFromXml(path)) {
+    if (!font->LoadFromXml(path))
+    {
         delete font;
         return nullptr;
     }
@@ -52,7 +53,8 @@ bool BitmapFont::LoadFromXml(const std::string& path)
     const TiXmlElement* root = document.RootElement();
     if (!root)
         return false;
-    if (strcasecmp(root->Value(), "font") != 0) {
+    if (strcasecmp(root->Value(), "font") != 0)
+    {
         std::fprintf(stderr, "BitmapFont: expected 'font' but found '%s'\n", root->Value());
         return false;
     }
@@ -68,15 +70,17 @@ bool BitmapFont::LoadFromXml(const std::string& path)
     if (!IsPlausible(mHeight))
         return false;
 
-    for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
-        if (strcasecmp(child->Value(), "letter") != 0) {
+    for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement())
+    {
+        if (strcasecmp(child->Value(), "letter") != 0)
+        {
             std::fprintf(stderr, "BitmapFont: ignoring unexpected anchor '%s'\n", child->Value());
             continue;
         }
         const char* character = child->Attribute("char");
         unsigned char c = character ? static_cast<unsigned char>(character[0]) : 0;
-        Glyph glyph = { IntAttribute(child, "x"), IntAttribute(child, "y"), IntAttribute(child, "sizeX"),
-                        IntAttribute(child, "sizeY") };
+        Glyph glyph = {IntAttribute(child, "x"), IntAttribute(child, "y"), IntAttribute(child, "sizeX"),
+                       IntAttribute(child, "sizeY")};
         if (!IsPlausible(glyph.x) || !IsPlausible(glyph.y) || !IsPlausible(glyph.sizeX) || !IsPlausible(glyph.sizeY))
             return false;
         mGlyphs[c] = glyph;  // a later letter for the same character wins
@@ -96,7 +100,8 @@ int BitmapFont::Advance(const Glyph& glyph) const { return static_cast<int>((gly
 void BitmapFont::DrawToImage(Image* destImage, const std::string& text, int x, int y, int /*r*/, int /*g*/,
                              int /*b*/) const
 {
-    for (char ch : text) {
+    for (char ch : text)
+    {
         const Glyph* glyph = GetGlyph(static_cast<unsigned char>(ch));
         if (!glyph)
             continue;
@@ -109,7 +114,8 @@ void BitmapFont::Draw(const std::string& text, int x, int y, float r, float g, f
 {
     const float imageSizeX = static_cast<float>(mImage->GetSizeX());
     const float imageSizeY = static_cast<float>(mImage->GetSizeY());
-    for (char ch : text) {
+    for (char ch : text)
+    {
         const Glyph* glyph = GetGlyph(static_cast<unsigned char>(ch));
         if (!glyph)
             continue;
@@ -125,7 +131,8 @@ void BitmapFont::Draw(const std::string& text, int x, int y, float r, float g, f
 int BitmapFont::GetTextWidth(const std::string& text) const
 {
     int width = 0;
-    for (char ch : text) {
+    for (char ch : text)
+    {
         const Glyph* glyph = GetGlyph(static_cast<unsigned char>(ch));
         if (glyph)
             width += Advance(*glyph);

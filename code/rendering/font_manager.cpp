@@ -61,13 +61,18 @@ void FontManager::AddFont(FontStyle fontStyle, const std::string& name, int size
     const std::string ttfPath = "data/fonts/" + name + ".ttf";
     const std::string fntPath = "data/fonts/" + name + ".fnt";
     Font* font = nullptr;
-    if (FileExists(ttfPath)) {
+    if (FileExists(ttfPath))
+    {
         font = TTFont::Create(name, size);
         ASSERT(font);
-    } else if (FileExists(fntPath)) {
+    }
+    else if (FileExists(fntPath))
+    {
         font = BitmapFont::Create(fntPath, size / 100.0f);
         ASSERT(font);
-    } else {
+    }
+    else
+    {
         ASSERT(false);
     }
     if (!font)

@@ -5,9 +5,9 @@
 #include "utils/assert.h"
 #include "utils/math.h"
 
+#include <GL/gl.h>
 #include <SDL.h>
 #include <SDL_image.h>
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,9 +51,9 @@ SDL_Surface* CreateRgbaSurface(int sizeX, int sizeY)
 // milliseconds a frame.
 bool IsByteRgba(const SDL_PixelFormat* format)
 {
-    return format->palette == nullptr && format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0
-        && format->Bloss == 0 && format->Aloss == 0 && format->Amask != 0
-        && (format->Rmask | format->Gmask | format->Bmask | format->Amask) == 0xffffffffu;
+    return format->palette == nullptr && format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0 &&
+           format->Bloss == 0 && format->Aloss == 0 && format->Amask != 0 &&
+           (format->Rmask | format->Gmask | format->Bmask | format->Amask) == 0xffffffffu;
 }
 
 // Copies all of from into the top-left corner of the larger to, row by row, when both have one
@@ -63,9 +63,9 @@ bool CopyRgbaRows(const SDL_Surface* from, SDL_Surface* to)
 {
     const SDL_PixelFormat* f = from->format;
     const SDL_PixelFormat* t = to->format;
-    if (f->palette || t->palette || f->BytesPerPixel != 4 || t->BytesPerPixel != 4 || f->Rmask != t->Rmask
-        || f->Gmask != t->Gmask || f->Bmask != t->Bmask || f->Amask != t->Amask || !from->pixels || !to->pixels
-        || from->w > to->w || from->h > to->h)
+    if (f->palette || t->palette || f->BytesPerPixel != 4 || t->BytesPerPixel != 4 || f->Rmask != t->Rmask ||
+        f->Gmask != t->Gmask || f->Bmask != t->Bmask || f->Amask != t->Amask || !from->pixels || !to->pixels ||
+        from->w > to->w || from->h > to->h)
         return false;
     for (int y = 0; y < from->h; ++y)
         std::memcpy(static_cast<Uint8*>(to->pixels) + y * to->pitch,
@@ -83,8 +83,8 @@ std::set<Image*>& LiveImages()
 }  // namespace
 
 Image::Image()
-    : mSurface(nullptr), mOwnsSurface(true), mTexture(0), mSizeX(0), mSizeY(0), mTextureSizeX(0),
-      mTextureSizeY(0), mDirty(false)
+    : mSurface(nullptr), mOwnsSurface(true), mTexture(0), mSizeX(0), mSizeY(0), mTextureSizeX(0), mTextureSizeY(0),
+      mDirty(false)
 {
     LiveImages().insert(this);
 }
@@ -115,7 +115,8 @@ Image::~Image()
 Image* Image::CreateFromFile(const std::string& path)
 {
     Image* image = new Image();
-    if (!image->LoadFromFile(path)) {
+    if (!image->LoadFromFile(path))
+    {
         delete image;  // also deletes the texture
         return nullptr;
     }
@@ -139,7 +140,8 @@ bool Image::AreTexturesLost()
 
 void Image::UploadAllAgain()
 {
-    for (Image* image : LiveImages()) {
+    for (Image* image : LiveImages())
+    {
         if (!image->mSurface)
             continue;
         image->GenerateTexture();
@@ -154,7 +156,8 @@ bool Image::LoadFromFile(const std::string& path)
     GenerateTexture();
     SDL_Surface* surface = IMG_Load(path.c_str());
     KeepPixelsInMemory(surface);
-    if (!surface) {
+    if (!surface)
+    {
         std::printf("Load2 failed: %s\n", path.c_str());
         std::fflush(stdout);
         return false;
@@ -177,11 +180,12 @@ void Image::UploadSurface(SDL_Surface* surface)
     SDL_Surface* temporary = CreateRgbaSurface(mTextureSizeX, mTextureSizeY);
     if (!temporary)
         return;
-    if (!CopyRgbaRows(surface, temporary)) {
+    if (!CopyRgbaRows(surface, temporary))
+    {
         // Per-surface alpha off on both sides, so the blit copies colour and alpha unchanged.
         SDL_SetAlpha(surface, 0, 0);
         SDL_SetAlpha(temporary, 0, 0);
-        SDL_Rect destRect = { 0, 0, static_cast<Uint16>(mSizeX), static_cast<Uint16>(mSizeY) };
+        SDL_Rect destRect = {0, 0, static_cast<Uint16>(mSizeX), static_cast<Uint16>(mSizeY)};
         SDL_BlitSurface(surface, nullptr, temporary, &destRect);
     }
 
@@ -206,22 +210,17 @@ void Image::Draw(int x, int y, float r, float g, float b, float a, bool linear)
 
 void Image::Draw(int x, int y, bool flipX, bool flipY, float r, float g, float b, float a, bool linear)
 {
-    DrawQuad(x, y, x + mSizeX, y, x + mSizeX, y + mSizeY, x, y + mSizeY, flipX, flipY, r, g, b, a, linear,
-             0.0f, 0.0f, 1.0f, 1.0f);
+    DrawQuad(x, y, x + mSizeX, y, x + mSizeX, y + mSizeY, x, y + mSizeY, flipX, flipY, r, g, b, a, linear, 0.0f, 0.0f,
+             1.0f, 1.0f);
 }
 
 void Image::ApplyBlendFunction()
 {
-    switch (sBlendMode) {
-    case BLEND_ALPHA:
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        break;
-    case BLEND_ADDITIVE:
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        break;
-    default:
-        ASSERT(false);
-        break;
+    switch (sBlendMode)
+    {
+    case BLEND_ALPHA: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+    case BLEND_ADDITIVE: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
+    default: ASSERT(false); break;
     }
     ASSERT(glGetError() == GL_NO_ERROR);
 }
@@ -240,8 +239,8 @@ void Image::SetUpDrawState()
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, TextureEdgeClamp());
 }
 
-void Image::DrawQuad(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3, bool flipX, bool flipY,
-                     float r, float g, float b, float a, bool linear, float s0, float t0, float s1, float t1)
+void Image::DrawQuad(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3, bool flipX, bool flipY, float r,
+                     float g, float b, float a, bool linear, float s0, float t0, float s1, float t1)
 {
     glEnable(GL_TEXTURE_2D);
     if (static_cast<int>(mTexture) != sBoundTexture)
@@ -252,11 +251,13 @@ void Image::DrawQuad(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 
-    if (flipX) {
+    if (flipX)
+    {
         s0 = 1.0f - s0;
         s1 = 1.0f - s1;
     }
-    if (flipY) {
+    if (flipY)
+    {
         t0 = 1.0f - t0;
         t1 = 1.0f - t1;
     }
@@ -308,7 +309,8 @@ void Image::Unlock()
     if (!mSurface)
         return;
     UnlockPixels(mSurface);
-    if (mDirty) {
+    if (mDirty)
+    {
         UploadSurface(mSurface);
         mDirty = false;
     }
@@ -319,15 +321,12 @@ unsigned int Image::ReadRawPixel(int x, int y) const
 {
     const int bpp = mSurface->format->BytesPerPixel;
     const Uint8* p = static_cast<const Uint8*>(mSurface->pixels) + y * mSurface->pitch + x * bpp;
-    switch (bpp) {
-    case 1:
-        return *p;
-    case 2:
-        return *reinterpret_cast<const Uint16*>(p);
-    case 3:
-        return p[0] | (p[1] << 8) | (p[2] << 16);
-    default:
-        return *reinterpret_cast<const Uint32*>(p);
+    switch (bpp)
+    {
+    case 1: return *p;
+    case 2: return *reinterpret_cast<const Uint16*>(p);
+    case 3: return p[0] | (p[1] << 8) | (p[2] << 16);
+    default: return *reinterpret_cast<const Uint32*>(p);
     }
 }
 
@@ -335,39 +334,38 @@ void Image::WriteRawPixel(int x, int y, unsigned int value)
 {
     const int bpp = mSurface->format->BytesPerPixel;
     Uint8* p = static_cast<Uint8*>(mSurface->pixels) + y * mSurface->pitch + x * bpp;
-    switch (bpp) {
-    case 1:
-        *p = static_cast<Uint8>(value);
-        break;
-    case 2:
-        *reinterpret_cast<Uint16*>(p) = static_cast<Uint16>(value);
-        break;
+    switch (bpp)
+    {
+    case 1: *p = static_cast<Uint8>(value); break;
+    case 2: *reinterpret_cast<Uint16*>(p) = static_cast<Uint16>(value); break;
     case 3:
         p[0] = value & 0xff;
         p[1] = (value >> 8) & 0xff;
         p[2] = (value >> 16) & 0xff;
         break;
-    default:
-        *reinterpret_cast<Uint32*>(p) = value;
-        break;
+    default: *reinterpret_cast<Uint32*>(p) = value; break;
     }
     mDirty = true;
 }
 
 bool Image::GetPixel(int x, int y, unsigned char& r, unsigned char& g, unsigned char& b, unsigned char& a) const
 {
-    if (!mSurface || x < 0 || y < 0 || x >= mSizeX || y >= mSizeY) {
+    if (!mSurface || x < 0 || y < 0 || x >= mSizeX || y >= mSizeY)
+    {
         r = g = b = a = 0;
         return false;
     }
     const SDL_PixelFormat* format = mSurface->format;
     const Uint32 pixel = ReadRawPixel(x, y);
-    if (IsByteRgba(format)) {
+    if (IsByteRgba(format))
+    {
         r = static_cast<unsigned char>(pixel >> format->Rshift);
         g = static_cast<unsigned char>(pixel >> format->Gshift);
         b = static_cast<unsigned char>(pixel >> format->Bshift);
         a = static_cast<unsigned char>(pixel >> format->Ashift);
-    } else {
+    }
+    else
+    {
         SDL_GetRGBA(pixel, mSurface->format, &r, &g, &b, &a);
     }
     return true;
@@ -377,8 +375,9 @@ void Image::SetPixel(int x, int y, unsigned char r, unsigned char g, unsigned ch
 {
     const SDL_PixelFormat* format = mSurface->format;
     if (IsByteRgba(format))
-        WriteRawPixel(x, y, Uint32(r) << format->Rshift | Uint32(g) << format->Gshift | Uint32(b) << format->Bshift
-                                | Uint32(a) << format->Ashift);
+        WriteRawPixel(x, y,
+                      Uint32(r) << format->Rshift | Uint32(g) << format->Gshift | Uint32(b) << format->Bshift |
+                          Uint32(a) << format->Ashift);
     else
         WriteRawPixel(x, y, SDL_MapRGBA(mSurface->format, r, g, b, a));
 }
@@ -389,13 +388,18 @@ void Image::Colorize(unsigned char r, unsigned char g, unsigned char b)
         return;
     const Uint32 colour = SDL_MapRGBA(mSurface->format, r, g, b, 255);
     const bool byteRgba = IsByteRgba(mSurface->format);
-    for (int y = 0; y < mSizeY; ++y) {
-        for (int x = 0; x < mSizeX; ++x) {
+    for (int y = 0; y < mSizeY; ++y)
+    {
+        for (int x = 0; x < mSizeX; ++x)
+        {
             const Uint32 pixel = ReadRawPixel(x, y);
             bool visible;
-            if (byteRgba) {
+            if (byteRgba)
+            {
                 visible = (pixel & mSurface->format->Amask) != 0;
-            } else {
+            }
+            else
+            {
                 Uint8 pr, pg, pb, pa;
                 SDL_GetRGBA(pixel, mSurface->format, &pr, &pg, &pb, &pa);
                 visible = pa > 0;
@@ -428,8 +432,7 @@ void ClipSpan(int size, int srcStart, int srcSize, int destStart, int destSize, 
 // value of every pixel with non-zero alpha, which is exactly what converting it to bytes and back
 // would write. Pixel by pixel in the same order as the general copy, so even a copy of an image
 // onto itself comes out the same. False, copying nothing, for any other pair of formats.
-bool Image::CopyRawPixels(const Image* src, int srcX, int srcY, int sizeX, int sizeY, Image* dest, int destX,
-                          int destY)
+bool Image::CopyRawPixels(const Image* src, int srcX, int srcY, int sizeX, int sizeY, Image* dest, int destX, int destY)
 {
     const SDL_Surface* from = src->mSurface;
     SDL_Surface* to = dest->mSurface;
@@ -441,13 +444,16 @@ bool Image::CopyRawPixels(const Image* src, int srcX, int srcY, int sizeX, int s
         return false;
     const Uint32 alphaMask = f->Amask;
     bool written = false;
-    for (int j = 0; j < sizeY; ++j) {
-        const Uint32* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels)
-                                                           + (srcY + j) * from->pitch) + srcX;
+    for (int j = 0; j < sizeY; ++j)
+    {
+        const Uint32* in =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) + (srcY + j) * from->pitch) + srcX;
         Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + (destY + j) * to->pitch) + destX;
-        for (int i = 0; i < sizeX; ++i) {
+        for (int i = 0; i < sizeX; ++i)
+        {
             const Uint32 pixel = in[i];
-            if (pixel & alphaMask) {
+            if (pixel & alphaMask)
+            {
                 out[i] = pixel;
                 written = true;
             }
@@ -469,10 +475,12 @@ void CopyImageRect(const Image* src, int srcX, int srcY, int sizeX, int sizeY, I
     ClipSpan(sizeX, srcX, src->GetSizeX(), destX, dest->GetSizeX(), firstI, lastI);
     ClipSpan(sizeY, srcY, src->GetSizeY(), destY, dest->GetSizeY(), firstJ, lastJ);
     if (Image::CopyRawPixels(src, srcX + firstI, srcY + firstJ, lastI - firstI, lastJ - firstJ, dest, destX + firstI,
-                      destY + firstJ))
+                             destY + firstJ))
         return;
-    for (int j = firstJ; j < lastJ; ++j) {
-        for (int i = firstI; i < lastI; ++i) {
+    for (int j = firstJ; j < lastJ; ++j)
+    {
+        for (int i = firstI; i < lastI; ++i)
+        {
             unsigned char r, g, b, a;
             src->GetPixel(srcX + i, srcY + j, r, g, b, a);
             const int x = destX + i, y = destY + j;

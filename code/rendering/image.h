@@ -42,8 +42,8 @@ public:
     // Maps the part (s0, t0)-(s1, t1) of the picture (fractions of its size, t downwards) onto the
     // four vertices: (s0, t0) at vertex 0, (s1, t0) at 1, (s1, t1) at 2, (s0, t1) at 3. Flips mirror
     // within the whole picture. linear chooses linear over nearest filtering.
-    void DrawQuad(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3, bool flipX, bool flipY,
-                  float r, float g, float b, float a, bool linear, float s0, float t0, float s1, float t1);
+    void DrawQuad(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3, bool flipX, bool flipY, float r,
+                  float g, float b, float a, bool linear, float s0, float t0, float s1, float t1);
 
     // Selects the blend function of later draws; a change forces the next draw to set its state up.
     static void SetBlendMode(BlendMode mode);

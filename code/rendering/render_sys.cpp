@@ -5,12 +5,12 @@
 #include "rendering/image_cache.h"
 #include "utils/assert.h"
 
-#include <SDL.h>
 #include <GL/gl.h>
+#include <SDL.h>
 
 #include <cstdio>
 
-const float BORDER_COLOR[4] = { 124.0f / 255.0f, 112.0f / 255.0f, 218.0f / 255.0f, 1.0f };
+const float BORDER_COLOR[4] = {124.0f / 255.0f, 112.0f / 255.0f, 218.0f / 255.0f, 1.0f};
 
 RenderSys* RenderSys::sInstance = nullptr;
 
@@ -30,9 +30,8 @@ int NextPowerOfTwo(int n)
 
 RenderSys::RenderSys()
     : mScreen(nullptr), mVirtualSizeX(0), mVirtualSizeY(0), mWindowSizeX(0), mWindowSizeY(0),
-      mFullscreen(false), mClearColor{ 0.0f, 0.0f, 0.0f },
-      mViewportX(0), mViewportY(0), mViewportSizeX(0), mViewportSizeY(0), mScale(0), mScreenTexture(0),
-      mScreenTextureSizeX(0), mScreenTextureSizeY(0), mShown(false)
+      mFullscreen(false), mClearColor{0.0f, 0.0f, 0.0f}, mViewportX(0), mViewportY(0), mViewportSizeX(0),
+      mViewportSizeY(0), mScale(0), mScreenTexture(0), mScreenTextureSizeX(0), mScreenTextureSizeY(0), mShown(false)
 {
 }
 
@@ -51,7 +50,8 @@ bool RenderSys::Create()
     if (sInstance)
         return true;
     RenderSys* renderSys = new RenderSys();
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) {
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0)
+    {
         std::printf("%s\n", SDL_GetError());
         std::fflush(stdout);
         delete renderSys;
@@ -120,7 +120,8 @@ void RenderSys::CreateScreenTexture()
 
 void RenderSys::DeleteScreenTexture()
 {
-    if (mScreenTexture != 0) {
+    if (mScreenTexture != 0)
+    {
         GLuint texture = mScreenTexture;
         glDeleteTextures(1, &texture);
     }
@@ -244,7 +245,8 @@ void RenderSys::ScaleVirtualScreen(int areaX, int areaY, int areaSizeX, int area
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     const GLboolean blending = glIsEnabled(GL_BLEND);
     const bool picture = scale > 0 && mScreenTexture != 0;
-    if (picture) {
+    if (picture)
+    {
         glBindTexture(GL_TEXTURE_2D, mScreenTexture);
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, mVirtualSizeX, mVirtualSizeY);
     }
@@ -325,7 +327,8 @@ void HlsToRgb(float hue, float lightness, float saturation, float& r, float& g, 
 {
     float m2 = lightness <= 0.5f ? lightness * (1.0f + saturation) : lightness + saturation - lightness * saturation;
     float m1 = 2.0f * lightness - m2;
-    if (saturation == 0.0f) {
+    if (saturation == 0.0f)
+    {
         r = g = b = lightness;
         return;
     }

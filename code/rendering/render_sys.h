@@ -94,7 +94,7 @@ private:
     int mScale;
     unsigned mScreenTexture;  // the composed frame's copy, a power of two in each side; 0 before the window
     int mScreenTextureSizeX, mScreenTextureSizeY;
-    bool mShown;              // this frame was scaled into the window already
+    bool mShown;  // this frame was scaled into the window already
 };
 
 // Hexcone HLS to RGB: hue in degrees, lightness and saturation 0..1, outputs 0..1.

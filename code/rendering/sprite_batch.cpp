@@ -7,13 +7,9 @@
 
 #include <GL/gl.h>
 
-SpriteBatch::SpriteBatch()
-{
-}
+SpriteBatch::SpriteBatch() {}
 
-SpriteBatch::~SpriteBatch()
-{
-}
+SpriteBatch::~SpriteBatch() {}
 
 void SpriteBatch::Add(Image* image, int x, int y)
 {
@@ -25,8 +21,8 @@ void SpriteBatch::Add(Image* image, int x, int y)
 void SpriteBatch::Draw()
 {
     BeginDraw();
-    for (std::map<Image*, std::vector<std::pair<int, int> > >::const_iterator it = mBatches.begin();
-         it != mBatches.end(); ++it)
+    for (std::map<Image*, std::vector<std::pair<int, int>>>::const_iterator it = mBatches.begin(); it != mBatches.end();
+         ++it)
     {
         BindTexture(it->first->GetTextureId());
         DrawCopies(it->first, it->second);
@@ -76,7 +72,7 @@ void SpriteBatch::DrawQuads(unsigned int textureId, const float* vertices, const
     ASSERT(glGetError() == GL_NO_ERROR);
 }
 
-void SpriteBatch::DrawCopies(const Image* image, const std::vector<std::pair<int, int> >& positions)
+void SpriteBatch::DrawCopies(const Image* image, const std::vector<std::pair<int, int>>& positions)
 {
     const size_t n = positions.size();
     const int w = image->GetSizeX();
@@ -90,10 +86,14 @@ void SpriteBatch::DrawCopies(const Image* image, const std::vector<std::pair<int
         const GLfloat x = static_cast<GLfloat>(positions[i].first);
         const GLfloat y = static_cast<GLfloat>(positions[i].second);
         GLfloat* v = vertices + 8 * i;
-        v[0] = x;     v[1] = y;
-        v[2] = x + w; v[3] = y;
-        v[4] = x + w; v[5] = y + h;
-        v[6] = x;     v[7] = y + h;
+        v[0] = x;
+        v[1] = y;
+        v[2] = x + w;
+        v[3] = y;
+        v[4] = x + w;
+        v[5] = y + h;
+        v[6] = x;
+        v[7] = y + h;
         for (int k = 0; k < 8; k++)
             texCoords[8 * i + k] = CORNERS[k];
     }

@@ -36,7 +36,7 @@ private:
     SpriteBatch(const SpriteBatch&) = delete;
     SpriteBatch& operator=(const SpriteBatch&) = delete;
     static void BindTexture(unsigned int textureId);
-    static void DrawCopies(const Image* image, const std::vector<std::pair<int, int> >& positions);
+    static void DrawCopies(const Image* image, const std::vector<std::pair<int, int>>& positions);
 
-    std::map<Image*, std::vector<std::pair<int, int> > > mBatches;  // positions in order of Add
+    std::map<Image*, std::vector<std::pair<int, int>>> mBatches;  // positions in order of Add
 };

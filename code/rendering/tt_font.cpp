@@ -18,7 +18,8 @@ TTFont* TTFont::Create(const std::string& name, int pointSize)
     font->mPointSize = pointSize;
     std::string path = "data/fonts/" + name + ".ttf";
     font->mFont = TTF_OpenFont(path.c_str(), pointSize);
-    if (!font->mFont) {
+    if (!font->mFont)
+    {
         delete font;
         return nullptr;
     }
@@ -29,7 +30,7 @@ Image* TTFont::CreateTextImage(const std::string& text) const
 {
     // SDL_ttf renders nothing for an empty text; a space keeps the image valid.
     const char* rendered = text.empty() ? " " : text.c_str();
-    SDL_Color white = { 255, 255, 255, 0 };
+    SDL_Color white = {255, 255, 255, 0};
     SDL_Surface* textSurface = TTF_RenderText_Blended(mFont, rendered, white);
     if (!ASSERT(textSurface))
         return nullptr;

@@ -20,7 +20,8 @@ const char* BaseName(const char* path)
 
 void ReportAssertionFailure(const char* condition, const char* file, int line)
 {
-    if (sHandler) {
+    if (sHandler)
+    {
         sHandler(condition, BaseName(file), line);
         return;
     }

@@ -40,7 +40,8 @@ void Controller::OpenDevices()
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0)
         return;
-    for (int i = 0; i < SDL_NumJoysticks(); i++) {
+    for (int i = 0; i < SDL_NumJoysticks(); i++)
+    {
         SDL_Joystick* device = SDL_JoystickOpen(i);
         if (device)
             mDevices.push_back(device);
@@ -57,7 +58,8 @@ void Controller::SetButtons(int spaceButton, int ctrlButton, int escapeButton)
 
 bool Controller::HandleEvent(const SDL_Event& event)
 {
-    switch (event.type) {
+    switch (event.type)
+    {
     case SDL_JOYAXISMOTION:
         // The left stick is the first two axes; the others (a right stick, triggers) do nothing.
         if (event.jaxis.axis == 0)
@@ -69,23 +71,18 @@ bool Controller::HandleEvent(const SDL_Event& event)
         if (event.jhat.hat == 0)
             mStates[event.jhat.which].hat = event.jhat.value;
         return true;
-    case SDL_JOYBUTTONDOWN:
-        mStates[event.jbutton.which].buttons.insert(event.jbutton.button);
-        return true;
-    case SDL_JOYBUTTONUP:
-        mStates[event.jbutton.which].buttons.erase(event.jbutton.button);
-        return true;
-    case SDL_JOYBALLMOTION:
-        return true;
-    default:
-        return false;
+    case SDL_JOYBUTTONDOWN: mStates[event.jbutton.which].buttons.insert(event.jbutton.button); return true;
+    case SDL_JOYBUTTONUP: mStates[event.jbutton.which].buttons.erase(event.jbutton.button); return true;
+    case SDL_JOYBALLMOTION: return true;
+    default: return false;
     }
 }
 
 SDLKey Controller::KeyOfButton(int which, int button) const
 {
     int escapeButton = mEscapeButton;
-    if (escapeButton == LAST_BUTTON) {
+    if (escapeButton == LAST_BUTTON)
+    {
         // A device SDL never opened for us (its events came from elsewhere) has no known last.
         escapeButton = -2;
         for (SDL_Joystick* device : mDevices)
@@ -103,11 +100,13 @@ SDLKey Controller::KeyOfButton(int which, int button) const
 
 void Controller::AddHeldKeys(Uint8* keys, int count) const
 {
-    auto hold = [keys, count](SDLKey key) {
+    auto hold = [keys, count](SDLKey key)
+    {
         if (key != SDLK_UNKNOWN && key < count)
             keys[key] = 1;
     };
-    for (const auto& entry : mStates) {
+    for (const auto& entry : mStates)
+    {
         const DeviceState& state = entry.second;
         if (state.axisX < -DEAD_ZONE || (state.hat & SDL_HAT_LEFT))
             hold(SDLK_LEFT);

@@ -18,11 +18,11 @@ public:
     // A mapped button number meaning "the device's highest-numbered button".
     static const int LAST_BUTTON = -1;
 
-    static void Create();        // makes the singleton unless it exists
+    static void Create();  // makes the singleton unless it exists
     // The singleton, or null: only the game's PlayerOptions makes it (the tools run without the
     // player's comforts), so every caller but PlayerOptions, which owns it, checks.
     static Controller* Get();
-    static void Destroy();       // closes the devices
+    static void Destroy();  // closes the devices
 
     // Opens every joystick SDL sees (starting SDL's joystick subsystem again, so that one
     // plugged in since is found) and forgets what the devices held.

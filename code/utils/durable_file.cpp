@@ -51,7 +51,8 @@ void FlushFolder(const std::string& folder)
 bool WriteAll(int fd, const std::string& text)
 {
     size_t done = 0;
-    while (done < text.size()) {
+    while (done < text.size())
+    {
         ssize_t written = write(fd, text.data() + done, text.size() - done);
         if (written < 0 && errno == EINTR)
             continue;
@@ -67,7 +68,8 @@ bool ReplaceFileDurably(const std::string& path, const std::string& text)
     std::string temporaryPath = path + TEMPORARY_SUFFIX;
     if (!WriteFileFlushed(temporaryPath, text))
         return false;
-    if (rename(temporaryPath.c_str(), path.c_str()) != 0) {
+    if (rename(temporaryPath.c_str(), path.c_str()) != 0)
+    {
         RemoveKeepingErrno(temporaryPath);
         return false;
     }
@@ -81,7 +83,8 @@ bool CopyFileDurably(const std::string& from, const std::string& to)
     if (in < 0)
         return false;
     int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (out < 0) {
+    if (out < 0)
+    {
         const int error = errno;
         close(in);
         errno = error;
@@ -89,15 +92,18 @@ bool CopyFileDurably(const std::string& from, const std::string& to)
     }
     bool ok = true;
     char buffer[4096];
-    for (;;) {
+    for (;;)
+    {
         ssize_t got = read(in, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0) {
+        if (got <= 0)
+        {
             ok = got == 0;
             break;
         }
-        if (!WriteAll(out, std::string(buffer, static_cast<size_t>(got)))) {
+        if (!WriteAll(out, std::string(buffer, static_cast<size_t>(got))))
+        {
             ok = false;
             break;
         }

@@ -21,10 +21,7 @@ void Keyboard::Destroy()
     sInstance = nullptr;
 }
 
-Keyboard::Keyboard() : mCurrentKeys(mTables[0]), mPreviousKeys(mTables[1])
-{
-    std::memset(mTables, 0, sizeof(mTables));
-}
+Keyboard::Keyboard() : mCurrentKeys(mTables[0]), mPreviousKeys(mTables[1]) { std::memset(mTables, 0, sizeof(mTables)); }
 
 void Keyboard::Update()
 {
@@ -60,7 +57,4 @@ bool Keyboard::IsDown(const Uint8* table, int key)
 
 bool Keyboard::IsKeyHeld(int key) const { return IsDown(mCurrentKeys, key); }
 
-bool Keyboard::IsKeyPressed(int key) const
-{
-    return IsDown(mCurrentKeys, key) && !IsDown(mPreviousKeys, key);
-}
+bool Keyboard::IsKeyPressed(int key) const { return IsDown(mCurrentKeys, key) && !IsDown(mPreviousKeys, key); }

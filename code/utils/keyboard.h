@@ -8,7 +8,7 @@ class Keyboard
 public:
     static constexpr int KEY_TABLE_SIZE = 65536;
 
-    static void Create();          // makes the singleton unless it exists
+    static void Create();  // makes the singleton unless it exists
     // The singleton. It lives from App::StartUp to App::ShutDown, around every screen, so the
     // code the screens run reaches it unchecked (null only before and after).
     static Keyboard* Get();

@@ -2,10 +2,10 @@
 #include "utils/paths.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <system_error>
-#include <filesystem>
 #include <unistd.h>
 
 namespace
@@ -18,7 +18,8 @@ const char* const SAVE_FOLDER_NAME = "/Zeru game is Tavrin";
 std::string DirectoryOf(const std::string& path)
 {
     // Index 0 is skipped so that "/file" gives "." instead of an empty folder name.
-    for (size_t p = path.size(); p-- > 1;) {
+    for (size_t p = path.size(); p-- > 1;)
+    {
         if (path[p] == '/' || path[p] == '\\')
             return path.substr(0, p);
     }
@@ -58,7 +59,8 @@ std::string ExpandDocumentsValue(const std::string& value, const std::string& ho
     std::string path = value;
     size_t homeAt = path.compare(0, 1, "\"") == 0 ? 1 : 0;
     const std::string variable = "$HOME";
-    if (path.compare(homeAt, variable.size(), variable) == 0) {
+    if (path.compare(homeAt, variable.size(), variable) == 0)
+    {
         size_t after = homeAt + variable.size();
         if (after < path.size() && path[after] != '/' && path[after] != '"')
             return "";
@@ -81,7 +83,8 @@ std::string ReadXdgDocumentsDir(const std::string& home)
     std::string line;
     const std::string key = "XDG_DOCUMENTS_DIR=";
     std::string value;
-    while (std::getline(in, line)) {
+    while (std::getline(in, line))
+    {
         size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line.compare(start, key.size(), key) != 0)
             continue;

@@ -107,7 +107,8 @@ std::string TextOf(const TiXmlElement* element)
 
 bool ParseSwitch(const std::string& text, bool& value)
 {
-    if (text == ON || text == OFF) {
+    if (text == ON || text == OFF)
+    {
         value = text == ON;
         return true;
     }
@@ -116,7 +117,8 @@ bool ParseSwitch(const std::string& text, bool& value)
 
 bool ParseButton(const std::string& text, int& value)
 {
-    if (text == LAST) {
+    if (text == LAST)
+    {
         value = Settings::LAST_BUTTON;
         return true;
     }
@@ -132,10 +134,11 @@ bool ParseButton(const std::string& text, int& value)
 // Reads the element into the entry of its name; false when no entry has that name. A second
 // element of the same name, or a bad value, is reported and leaves the value alone.
 template <typename Value, size_t COUNT, typename Parse>
-bool ReadEntry(const TiXmlElement* element, Entry<Value> (&entries)[COUNT], Parse parse,
-                      const char* expected, Problems& problems)
+bool ReadEntry(const TiXmlElement* element, Entry<Value> (&entries)[COUNT], Parse parse, const char* expected,
+               Problems& problems)
 {
-    for (Entry<Value>& entry : entries) {
+    for (Entry<Value>& entry : entries)
+    {
         if (element->ValueStr() != entry.name)
             continue;
         std::string text = TextOf(element);
@@ -177,14 +180,17 @@ std::string Settings::LoadFromFile(const std::string& path)
                             {ESCAPE_NAME, &read.mEscapeButton, false}};
     Problems problems;
     bool seenController = false;
-    for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
+    for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement())
+    {
         if (ReadEntry(child, switches, ParseSwitch, "on or off", problems))
             continue;
-        if (child->ValueStr() != CONTROLLER_NAME) {
+        if (child->ValueStr() != CONTROLLER_NAME)
+        {
             problems.Add("unknown " + Quoted(child->ValueStr()));
             continue;
         }
-        if (seenController) {
+        if (seenController)
+        {
             problems.Add(child->ValueStr() + " given twice");
             continue;
         }
@@ -204,10 +210,7 @@ namespace
 
 const char* OnOff(bool value) { return value ? ON : OFF; }
 
-std::string ButtonText(int button)
-{
-    return button == Settings::LAST_BUTTON ? LAST : std::to_string(button);
-}
+std::string ButtonText(int button) { return button == Settings::LAST_BUTTON ? LAST : std::to_string(button); }
 
 }  // namespace
 
@@ -230,14 +233,11 @@ std::string Settings::WriteText() const
     return text;
 }
 
-bool Settings::Save(const std::string& path) const
-{
-    return !path.empty() && ReplaceFileDurably(path, WriteText());
-}
+bool Settings::Save(const std::string& path) const { return !path.empty() && ReplaceFileDurably(path, WriteText()); }
 
 bool Settings::operator==(const Settings& other) const
 {
-    return mFullScreen == other.mFullScreen && mSoundOn == other.mSoundOn
-        && mCalmFlashes == other.mCalmFlashes && mSpaceButton == other.mSpaceButton
-        && mCtrlButton == other.mCtrlButton && mEscapeButton == other.mEscapeButton;
+    return mFullScreen == other.mFullScreen && mSoundOn == other.mSoundOn && mCalmFlashes == other.mCalmFlashes &&
+           mSpaceButton == other.mSpaceButton && mCtrlButton == other.mCtrlButton &&
+           mEscapeButton == other.mEscapeButton;
 }

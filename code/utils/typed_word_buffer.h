@@ -9,7 +9,7 @@ public:
     static constexpr int TYPED_WORD_LENGTH = 10;
     static constexpr char BLANK = '-';
 
-    static void Create();               // makes the singleton, all blanks, unless it exists
+    static void Create();  // makes the singleton, all blanks, unless it exists
     // The singleton. It lives from App::StartUp to App::ShutDown, around every screen, so the
     // code the screens run reaches it unchecked (null only before and after).
     static TypedWordBuffer* Get();

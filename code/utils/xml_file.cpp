@@ -21,15 +21,21 @@ size_t SkipPast(const std::string& text, size_t p, const char* terminator)
 size_t SkipTag(const std::string& text, size_t p, bool* selfClosing)
 {
     *selfClosing = false;
-    while (p < text.size()) {
+    while (p < text.size())
+    {
         char c = text[p];
-        if (c == '"' || c == '\'') {
+        if (c == '"' || c == '\'')
+        {
             size_t close = text.find(c, p + 1);
             p = close == std::string::npos ? text.size() : close + 1;
-        } else if (c == '>') {
+        }
+        else if (c == '>')
+        {
             *selfClosing = p > 0 && text[p - 1] == '/';
             return p + 1;
-        } else {
+        }
+        else
+        {
             ++p;
         }
     }
@@ -43,19 +49,31 @@ int NestingDepth(const std::string& text)
     int depth = 0;
     int deepest = 0;
     size_t p = 0;
-    while (deepest <= MAX_XML_DEPTH && (p = text.find('<', p)) != std::string::npos) {
-        if (text.compare(p, 4, "<!--") == 0) {
+    while (deepest <= MAX_XML_DEPTH && (p = text.find('<', p)) != std::string::npos)
+    {
+        if (text.compare(p, 4, "<!--") == 0)
+        {
             p = SkipPast(text, p + 4, "-->");
-        } else if (text.compare(p, 9, "<![CDATA[") == 0) {
+        }
+        else if (text.compare(p, 9, "<![CDATA[") == 0)
+        {
             p = SkipPast(text, p + 9, "]]>");
-        } else if (text.compare(p, 2, "<?") == 0) {
+        }
+        else if (text.compare(p, 2, "<?") == 0)
+        {
             p = SkipPast(text, p + 2, "?>");
-        } else if (text.compare(p, 2, "<!") == 0) {
+        }
+        else if (text.compare(p, 2, "<!") == 0)
+        {
             p = SkipPast(text, p + 2, ">");
-        } else if (text.compare(p, 2, "</") == 0) {
+        }
+        else if (text.compare(p, 2, "</") == 0)
+        {
             p = SkipPast(text, p + 2, ">");
             --depth;
-        } else {
+        }
+        else
+        {
             bool selfClosing;
             p = SkipTag(text, p + 1, &selfClosing);
             if (!selfClosing && ++depth > deepest)
@@ -82,7 +100,8 @@ bool ReadSmallFile(const std::string& path, std::string* text)
     in.read(&(*text)[0], static_cast<std::streamsize>(text->size()));
     text->resize(static_cast<size_t>(in.gcount()));
     char chunk[4096];
-    while (in) {
+    while (in)
+    {
         in.read(chunk, sizeof chunk);
         const size_t got = static_cast<size_t>(in.gcount());
         if (text->size() + got > static_cast<size_t>(MAX_XML_FILE_BYTES))
@@ -103,7 +122,8 @@ std::string NormalizeLineEnds(const std::string& text)
 {
     std::string normalized;
     normalized.reserve(text.size() + PARSE_PADDING);
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = 0; i < text.size(); ++i)
+    {
         if (text[i] != '\r')
             normalized += text[i];
         else if (i + 1 == text.size() || text[i + 1] != '\n')

@@ -42,8 +42,8 @@ TEST_P(GameStartWithoutWindow, SaysWhyOnStandardErrorAndEndsWithCodeOne)
     const StartWithoutWindow& c = GetParam();
     TempDir dir;
     const std::string out = dir.Join("out.txt"), err = dir.Join("err.txt");
-    const std::string command = "env -u DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + std::string(c.environment)
-                                + " '" + TAVRIN_BINARY + "' >'" + out + "' 2>'" + err + "'";
+    const std::string command = "env -u DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " +
+                                std::string(c.environment) + " '" + TAVRIN_BINARY + "' >'" + out + "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(1, WEXITSTATUS(status));
@@ -62,7 +62,8 @@ TEST_P(GameStartWithoutWindow, SaysWhyOnStandardErrorAndEndsWithCodeOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GameStartWithoutWindow, ::testing::ValuesIn(START_WITHOUT_WINDOW_CASES),
-                         [](const ::testing::TestParamInfo<StartWithoutWindow>& caseInfo) { return caseInfo.param.name; });
+                         [](const ::testing::TestParamInfo<StartWithoutWindow>& caseInfo)
+                         { return caseInfo.param.name; });
 
 TEST(PreparePlatform, LetsMesaDrawOnOneThreadUnlessThePlayerChoseACount)
 {

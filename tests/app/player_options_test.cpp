@@ -61,11 +61,7 @@ SDL_Event Axis(int axis, int value)
 // A level with room to walk and jump, the fireball spell with one charge to cast, and the player
 // on the floor.
 const std::vector<std::string> ROOMY_LEVEL = {
-    "..........",
-    "..........",
-    "..........",
-    "11..P.....",
-    "##########",
+    "..........", "..........", "..........", "11..P.....", "##########",
 };
 }  // namespace
 
@@ -88,9 +84,9 @@ protected:
             return;
         WriteQuest({ROOMY_LEVEL, PLAIN_LEVEL, PLAIN_LEVEL});
         mSettingsPath = mHome.Join("Documents/Zeru game is Tavrin/settings");
-        mHome.WriteFile("Documents/Zeru game is Tavrin/settings",
-                        "<TavrinSettings><Controller><Escape>" + std::to_string(ESCAPE_BUTTON) +
-                            "</Escape></Controller></TavrinSettings>\n");
+        mHome.WriteFile("Documents/Zeru game is Tavrin/settings", "<TavrinSettings><Controller><Escape>" +
+                                                                      std::to_string(ESCAPE_BUTTON) +
+                                                                      "</Escape></Controller></TavrinSettings>\n");
         PlayerOptions::Create(mSettingsPath);
         mOptions = PlayerOptions::Get();
     }
@@ -122,16 +118,14 @@ protected:
             AssertionRecorder missingPictures;  // this folder has none of the intro's pictures
             return new CracktroAppState();
         }
-        case SELECTION_QUEST_ROW:
-            return new ChooseLevelAppState(SavegameWithCompleted(2));
+        case SELECTION_QUEST_ROW: return new ChooseLevelAppState(SavegameWithCompleted(2));
         case SELECTION_LEVEL_ROW:
         {
             ChooseLevelAppState* selection = new ChooseLevelAppState(SavegameWithCompleted(2));
             selection->SetSelection(ROW_LEVEL, "test", 0);
             return selection;
         }
-        case PLAYING:
-            return new InGameAppState(LoadSavegame(), Game::Create(QuestLevelPath(0)), "test", 0, "level 1");
+        case PLAYING: return new InGameAppState(LoadSavegame(), Game::Create(QuestLevelPath(0)), "test", 0, "level 1");
         case COMPLETE_SCREEN:
             return new LevelCompleteAppState(LoadSavegame(), Game::Create(QuestLevelPath(0)), "test", 0);
         }
@@ -200,8 +194,7 @@ protected:
         return Observe();
     }
     // The same with the controller: the press events, frames, the release events, frames.
-    std::string RunController(Screen screen, const std::vector<SDL_Event>& press,
-                              const std::vector<SDL_Event>& release)
+    std::string RunController(Screen screen, const std::vector<SDL_Event>& press, const std::vector<SDL_Event>& release)
     {
         Open(screen);
         for (int i = 0; i < HELD_FRAMES; i++)
@@ -223,38 +216,61 @@ TEST_F(PlayerOptionsTest, EveryScreenTakesTheControllerAndTheNewKeysAsTheKeysThe
     {
         const char* name;
         Screen screen;
-        std::vector<int> keys;             // the player's keyboard input, when not the controller's
-        std::vector<SDL_Event> press;      // the controller's input
+        std::vector<int> keys;         // the player's keyboard input, when not the controller's
+        std::vector<SDL_Event> press;  // the controller's input
         std::vector<SDL_Event> release;
-        std::vector<int> equivalent;       // empty: no reaction
+        std::vector<int> equivalent;  // empty: no reaction
     };
     const std::vector<SDL_Event> none;
     const Case cases[] = {
         {"intro: first button is Space", INTRO, {}, {Button(0, true)}, {Button(0, false)}, {SDLK_SPACE}},
-        {"intro: the escape button", INTRO, {}, {Button(ESCAPE_BUTTON, true)}, {Button(ESCAPE_BUTTON, false)},
+        {"intro: the escape button",
+         INTRO,
+         {},
+         {Button(ESCAPE_BUTTON, true)},
+         {Button(ESCAPE_BUTTON, false)},
          {SDLK_ESCAPE}},
         {"intro: an unmapped button does nothing", INTRO, {}, {Button(4, true)}, {Button(4, false)}, {}},
         {"intro: Return does nothing", INTRO, {SDLK_RETURN}, none, none, {}},
-        {"selection: d-pad right", SELECTION_LEVEL_ROW, {}, {Hat(SDL_HAT_RIGHT)}, {Hat(SDL_HAT_CENTERED)},
+        {"selection: d-pad right",
+         SELECTION_LEVEL_ROW,
+         {},
+         {Hat(SDL_HAT_RIGHT)},
+         {Hat(SDL_HAT_CENTERED)},
          {SDLK_RIGHT}},
-        {"selection: d-pad diagonal up and right", SELECTION_LEVEL_ROW, {}, {Hat(SDL_HAT_RIGHTUP)},
-         {Hat(SDL_HAT_CENTERED)}, {SDLK_RIGHT, SDLK_UP}},
+        {"selection: d-pad diagonal up and right",
+         SELECTION_LEVEL_ROW,
+         {},
+         {Hat(SDL_HAT_RIGHTUP)},
+         {Hat(SDL_HAT_CENTERED)},
+         {SDLK_RIGHT, SDLK_UP}},
         {"selection: stick down", SELECTION_QUEST_ROW, {}, {Axis(1, 20000)}, {Axis(1, 0)}, {SDLK_DOWN}},
-        {"selection: stick up from the level row", SELECTION_LEVEL_ROW, {}, {Axis(1, -32768)}, {Axis(1, 0)},
-         {SDLK_UP}},
+        {"selection: stick up from the level row", SELECTION_LEVEL_ROW, {}, {Axis(1, -32768)}, {Axis(1, 0)}, {SDLK_UP}},
         {"selection: stick within the dead zone", SELECTION_QUEST_ROW, {}, {Axis(1, 7000)}, {Axis(1, 0)}, {}},
         {"selection: other axes do nothing", SELECTION_QUEST_ROW, {}, {Axis(3, 32767)}, {Axis(3, 0)}, {}},
-        {"selection: first button starts the level", SELECTION_LEVEL_ROW, {}, {Button(0, true)},
-         {Button(0, false)}, {SDLK_SPACE}},
+        {"selection: first button starts the level",
+         SELECTION_LEVEL_ROW,
+         {},
+         {Button(0, true)},
+         {Button(0, false)},
+         {SDLK_SPACE}},
         {"selection: Return does nothing", SELECTION_LEVEL_ROW, {SDLK_RETURN}, none, none, {}},
         {"selection: Pause does nothing", SELECTION_LEVEL_ROW, {SDLK_PAUSE}, none, none, {}},
         {"playing: stick left", PLAYING, {}, {Axis(0, -30000)}, {Axis(0, 0)}, {SDLK_LEFT}},
         {"playing: d-pad right", PLAYING, {}, {Hat(SDL_HAT_RIGHT)}, {Hat(SDL_HAT_CENTERED)}, {SDLK_RIGHT}},
         {"playing: first button jumps", PLAYING, {}, {Button(0, true)}, {Button(0, false)}, {SDLK_SPACE}},
         {"playing: second button casts", PLAYING, {}, {Button(1, true)}, {Button(1, false)}, {SDLK_LCTRL}},
-        {"playing: the escape button leaves", PLAYING, {}, {Button(ESCAPE_BUTTON, true)},
-         {Button(ESCAPE_BUTTON, false)}, {SDLK_ESCAPE}},
-        {"level complete: first button goes on", COMPLETE_SCREEN, {}, {Button(0, true)}, {Button(0, false)},
+        {"playing: the escape button leaves",
+         PLAYING,
+         {},
+         {Button(ESCAPE_BUTTON, true)},
+         {Button(ESCAPE_BUTTON, false)},
+         {SDLK_ESCAPE}},
+        {"level complete: first button goes on",
+         COMPLETE_SCREEN,
+         {},
+         {Button(0, true)},
+         {Button(0, false)},
          {SDLK_SPACE}},
         {"level complete: Return does nothing", COMPLETE_SCREEN, {SDLK_RETURN}, none, none, {}},
     };
@@ -262,7 +278,8 @@ TEST_F(PlayerOptionsTest, EveryScreenTakesTheControllerAndTheNewKeysAsTheKeysThe
     {
         SCOPED_TRACE(c.name);
         const std::string nothing = RunKeys(c.screen, {});
-        const std::string done = c.keys.empty() ? RunController(c.screen, c.press, c.release) : RunKeys(c.screen, c.keys);
+        const std::string done =
+            c.keys.empty() ? RunController(c.screen, c.press, c.release) : RunKeys(c.screen, c.keys);
         if (c.equivalent.empty())
         {
             EXPECT_EQ(nothing, done);

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<std::string> sLog;
 
@@ -17,8 +18,9 @@ std::vector<std::string> sLog;
 class LoggingState : public AppState
 {
 public:
-    explicit LoggingState(const std::string& name, AppState* successor = nullptr)
-        : mName(name), mSuccessor(successor) {}
+    explicit LoggingState(const std::string& name, AppState* successor = nullptr) : mName(name), mSuccessor(successor)
+    {
+    }
     ~LoggingState() override
     {
         delete mSuccessor;  // only when never handed over
@@ -27,7 +29,8 @@ public:
     void Update() override
     {
         sLog.push_back(mName + ".update");
-        if (mSuccessor) {
+        if (mSuccessor)
+        {
             AppStateManager::Get()->SetNextState(mSuccessor);
             mSuccessor = nullptr;
             // Still alive after queueing: the switch waits until this call returns.
@@ -77,7 +80,7 @@ TEST_F(AppStateManagerTest, NewStateDrawsBeforeItsFirstUpdateAndTheOldOneDiesAft
     const std::vector<std::string> expected = {
         "intro.draw",                                                       // frame 1: adopted, not updated
         "intro.update", "intro.after-queue", "intro.deleted", "menu.draw",  // frame 2: switch
-        "menu.update", "menu.draw",                                         // frame 3
+        "menu.update",  "menu.draw",                                        // frame 3
     };
     EXPECT_EQ(expected, sLog);
 }

@@ -42,22 +42,32 @@ TEST_F(ChooseLevelTest, KeysReachTheCompletedLevelsAndTheFirstOpenOne)
         const char* name;
         int levelCount;
         int completed;
-        int focusRow;            // set with SetSelection before the keys
-        int openingLevel;        // selected as the screen opens
-        std::vector<int> keys;   // each pressed in a frame of its own
+        int focusRow;           // set with SetSelection before the keys
+        int openingLevel;       // selected as the screen opens
+        std::vector<int> keys;  // each pressed in a frame of its own
         int finalLevel;
     };
     const Case cases[] = {
         {"no progress opens the first level and Right stays", 10, 0, ROW_LEVEL, 0, {SDLK_RIGHT}, 0},
         {"three of ten: Right stops at the fourth", 10, 3, ROW_LEVEL, 3, {SDLK_RIGHT, SDLK_RIGHT}, 3},
-        {"three of ten: Left goes down to the first and no further", 10, 3, ROW_LEVEL, 3,
-         {SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT}, 0},
+        {"three of ten: Left goes down to the first and no further",
+         10,
+         3,
+         ROW_LEVEL,
+         3,
+         {SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT},
+         0},
         {"three of ten: Left then Right comes back up", 10, 3, ROW_LEVEL, 3, {SDLK_LEFT, SDLK_LEFT, SDLK_RIGHT}, 2},
         {"all completed opens the last level", 10, 10, ROW_LEVEL, 9, {SDLK_RIGHT}, 9},
         {"more completed than the quest has opens the last level", 4, 7, ROW_LEVEL, 3, {SDLK_RIGHT}, 3},
         {"Page Up from the third stops at the first", 10, 2, ROW_LEVEL, 2, {SDLK_PAGEUP}, 0},
-        {"Page Down from the first with two completed stops at the third", 10, 2, ROW_LEVEL, 2,
-         {SDLK_PAGEUP, SDLK_PAGEDOWN}, 2},
+        {"Page Down from the first with two completed stops at the third",
+         10,
+         2,
+         ROW_LEVEL,
+         2,
+         {SDLK_PAGEUP, SDLK_PAGEDOWN},
+         2},
         {"Page Down moves five levels", 12, 12, ROW_LEVEL, 11, {SDLK_PAGEUP, SDLK_PAGEUP, SDLK_PAGEDOWN}, 6},
         {"Page Up and Down do nothing on the quest row", 10, 5, ROW_QUEST, 5, {SDLK_PAGEUP, SDLK_PAGEDOWN}, 5},
         {"Left and Right change no level on the quest row", 10, 5, ROW_QUEST, 5, {SDLK_LEFT, SDLK_RIGHT}, 5},
@@ -111,11 +121,7 @@ TEST_F(ChooseLevelTest, CounterReadsTheLevelNumberWithALeadingSpaceBelowTen)
         const char* counter;
     };
     const Case cases[] = {
-        {12, 0, " 1 of 12"},
-        {10, 8, " 9 of 10"},
-        {10, 9, "10 of 10"},
-        {3, 2, " 3 of 3"},
-        {120, 99, "100 of 120"},
+        {12, 0, " 1 of 12"}, {10, 8, " 9 of 10"}, {10, 9, "10 of 10"}, {3, 2, " 3 of 3"}, {120, 99, "100 of 120"},
     };
     for (const Case& c : cases)
     {
@@ -295,8 +301,8 @@ TEST_F(ChooseLevelTest, WithoutQuestsOnlyTheGeneralTextsAreShownAndNothingStarts
         AssertionRecorder assertions;
         std::unique_ptr<ChooseLevelAppState> screen(OpenOnLevelRow(SavegameWithCompleted(2)));
         EXPECT_EQ(0, screen->GetQuestList()->GetQuestCount());
-        for (int key : {SDLK_LEFT, SDLK_RIGHT, SDLK_PAGEUP, SDLK_PAGEDOWN, SDLK_UP, SDLK_LEFT, SDLK_RIGHT, SDLK_SPACE,
-                        SDLK_r})
+        for (int key :
+             {SDLK_LEFT, SDLK_RIGHT, SDLK_PAGEUP, SDLK_PAGEDOWN, SDLK_UP, SDLK_LEFT, SDLK_RIGHT, SDLK_SPACE, SDLK_r})
             Press(screen.get(), {key});
         EXPECT_EQ(nullptr, AppStateManager::Get()->GetNextState());
 
@@ -346,19 +352,15 @@ TEST_F(ChooseLevelTest, TextsStandOnTheirLinesInTheirColours)
     {
         const char* text;
         const Font* font;
-        int row;    // in large-font lines
+        int row;  // in large-font lines
         bool levelRow;
         bool cycling;
     };
     const Line lines[] = {
-        {"select a quest", large, 1, false, false},
-        {"fixture quest", large, 2, false, false},
-        {"select a level", large, 6, true, true},
-        {" 2 of 12", large, 7, true, true},
-        {"level 2", large, 9, false, false},
-        {"100% treasures", small, 11, false, false},
-        {"thief badge!", small, 12, false, false},
-        {"press spacebar to play", large, 176 / h - 1, false, false},
+        {"select a quest", large, 1, false, false}, {"fixture quest", large, 2, false, false},
+        {"select a level", large, 6, true, true},   {" 2 of 12", large, 7, true, true},
+        {"level 2", large, 9, false, false},        {"100% treasures", small, 11, false, false},
+        {"thief badge!", small, 12, false, false},  {"press spacebar to play", large, 176 / h - 1, false, false},
     };
     const VirtualScreen shown = DrawScreen(screen.get());
     const Rgb cycling = CyclingColour(ChooseLevelAppState::GetColorCounter());
@@ -417,8 +419,8 @@ TEST_F(ChooseLevelTest, PreviewIsDrawnDarkenedBehindTheTexts)
     DrawScreen(screen.get());
     const VirtualScreen shown = DrawScreen(screen.get());
     const Rgb wall = LevelTest::TileColour("wall");
-    EXPECT_TRUE(NearlyEqual(ToRgb(wall.r / 255.0f * 0.4f, wall.g / 255.0f * 0.4f, wall.b / 255.0f * 0.4f),
-                            shown.At(3, 3)))
+    EXPECT_TRUE(
+        NearlyEqual(ToRgb(wall.r / 255.0f * 0.4f, wall.g / 255.0f * 0.4f, wall.b / 255.0f * 0.4f), shown.At(3, 3)))
         << ::testing::PrintToString(shown.At(3, 3));
     EXPECT_EQ((Rgb{0, 0, 0}), shown.At(12, 3));
 }

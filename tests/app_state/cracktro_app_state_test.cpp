@@ -12,7 +12,8 @@
 
 using namespace intro_fixture;
 
-namespace {
+namespace
+{
 
 // Where the fixture logo and raster land on the 320-wide canvas.
 const int LOGO_X = (320 - LOGO_SIZE_X) / 2;  // 148
@@ -119,16 +120,11 @@ TEST_F(CracktroAppStateTest, RasterSwingsThroughItsCycleAndChangesSidesAtTheTurn
         int rasterY;
     };
     const Case cases[] = {
-        {0, 1, false, 20},     // phase 0: centred on the logo (row 16 + 6 - 2)
-        {24, 25, false, 35},
-        {25, 26, true, 36},    // phase 25: lowest point, comes to the front
-        {50, 51, true, 19},
-        {74, 75, true, 4},
-        {75, 76, false, 4},    // phase 75: highest point, goes behind
-        {99, 100, false, 18},
-        {100, 0, false, 20},   // phase 100 is the last of the cycle
-        {101, 1, false, 20},
-        {126, 26, true, 36},   // the next cycle turns at the same points
+        {0, 1, false, 20},                                              // phase 0: centred on the logo (row 16 + 6 - 2)
+        {24, 25, false, 35},  {25, 26, true, 36},                       // phase 25: lowest point, comes to the front
+        {50, 51, true, 19},   {74, 75, true, 4},   {75, 76, false, 4},  // phase 75: highest point, goes behind
+        {99, 100, false, 18}, {100, 0, false, 20},                      // phase 100 is the last of the cycle
+        {101, 1, false, 20},  {126, 26, true, 36},                      // the next cycle turns at the same points
     };
     std::unique_ptr<CracktroAppState> intro = MakeIntro();
     int done = 0;
@@ -150,8 +146,8 @@ TEST_F(CracktroAppStateTest, LogoPairsTakeTurnsEverySixHundredUpdates)
         int updates;  // after construction, which has done update 0
         Rgb body;
     };
-    const Case cases[] = {{0, SECOND_LOGO}, {599, SECOND_LOGO}, {600, FIRST_LOGO},
-                          {1199, FIRST_LOGO}, {1200, SECOND_LOGO}};
+    const Case cases[] = {
+        {0, SECOND_LOGO}, {599, SECOND_LOGO}, {600, FIRST_LOGO}, {1199, FIRST_LOGO}, {1200, SECOND_LOGO}};
     std::unique_ptr<CracktroAppState> intro = MakeIntro();
     int done = 0;
     for (const Case& c : cases)
@@ -305,21 +301,35 @@ const std::set<std::string> ALL_PICTURES(std::begin(INTRO_PICTURES), std::end(IN
 INSTANTIATE_TEST_SUITE_P(
     Pictures, CracktroMissingPictureTest,
     ::testing::Values(
-        MissingCase{"EveryPicture", ALL_PICTURES, 2, 1,
-                    {{"logo", LOGO_X + 10, LOGO_Y + 6, BLACK},
-                     {"background", 40, 60, BLACK},
-                     {"reflection", 100, 150, BLACK}}},
+        MissingCase{
+            "EveryPicture",
+            ALL_PICTURES,
+            2,
+            1,
+            {{"logo", LOGO_X + 10, LOGO_Y + 6, BLACK}, {"background", 40, 60, BLACK}, {"reflection", 100, 150, BLACK}}},
         MissingCase{"FirstLogo", {"logo.png"}, 1, 0, {{"second logo shows", LOGO_X + 10, LOGO_Y + 6, SECOND_LOGO}}},
-        MissingCase{"SecondLogo", {"logo2.png"}, 1, 0,
+        MissingCase{"SecondLogo",
+                    {"logo2.png"},
+                    1,
+                    0,
                     {{"no logo", LOGO_X + 10, LOGO_Y + 6, BackgroundAt(LOGO_X + 10, LOGO_Y + 6)},
                      {"no outline without its logo", LOGO_X, LOGO_Y + 8, BackgroundAt(LOGO_X, LOGO_Y + 8)}}},
-        MissingCase{"OutlineShapes", {"logo_white.png", "logo2_white.png"}, 0, 0,
+        MissingCase{"OutlineShapes",
+                    {"logo_white.png", "logo2_white.png"},
+                    0,
+                    0,
                     {{"logo", LOGO_X + 10, LOGO_Y + 6, SECOND_LOGO},
                      {"no outline", LOGO_X, LOGO_Y + 8, BackgroundAt(LOGO_X, LOGO_Y + 8)}}},
-        MissingCase{"Raster", {"logo_raster.png"}, 0, 1,
+        MissingCase{"Raster",
+                    {"logo_raster.png"},
+                    0,
+                    1,
                     {{"logo", LOGO_X + 10, LOGO_Y + 6, SECOND_LOGO},
                      {"no raster", RASTER_X + 2, 21, BackgroundAt(RASTER_X + 2, 21)}}},
-        MissingCase{"Background", {"background.png"}, 0, 0,
+        MissingCase{"Background",
+                    {"background.png"},
+                    0,
+                    0,
                     {{"logo", LOGO_X + 10, LOGO_Y + 6, SECOND_LOGO}, {"no background", 40, 60, BLACK}}}),
     [](const ::testing::TestParamInfo<MissingCase>& caseInfo) { return std::string(caseInfo.param.name); });
 

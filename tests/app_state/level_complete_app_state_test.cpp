@@ -61,15 +61,15 @@ TEST_F(LevelCompleteTest, GradesRecordsAndSavesAsItIsBuilt)
         int levelIndex;
         std::vector<std::string> level;
         bool hurt;
-        int count;       // completed levels afterwards
-        int grade;       // stored afterwards; -1: the level has no record
-        bool badge;      // stored afterwards
+        int count;           // completed levels afterwards
+        int grade;           // stored afterwards; -1: the level has no record
+        bool badge;          // stored afterwards
         LevelResult result;  // this run's grade, shown
         bool showBadge;
     };
     const Case cases[] = {
-        {"first completion with treasures left", 0, 0, false, 0, TREASURE_LEFT, false, 1, 0, false,
-         RESULT_COMPLETE, false},
+        {"first completion with treasures left", 0, 0, false, 0, TREASURE_LEFT, false, 1, 0, false, RESULT_COMPLETE,
+         false},
         {"again with all treasures and no hurt", 1, 0, false, 0, NO_TREASURE, false, 1, 2, false, RESULT_PERFECT,
          false},
         {"once more with treasures left keeps the best grade", 1, 2, false, 0, TREASURE_LEFT, false, 1, 2, false,
@@ -82,10 +82,9 @@ TEST_F(LevelCompleteTest, GradesRecordsAndSavesAsItIsBuilt)
          RESULT_COMPLETE, false},
         {"an earned badge is never taken away", 1, 2, true, 0, TREASURE_LEFT, false, 1, 2, true, RESULT_COMPLETE,
          false},
-        {"an earlier level leaves the count", 3, 0, false, 1, NO_TREASURE, false, 3, 2, false, RESULT_PERFECT,
+        {"an earlier level leaves the count", 3, 0, false, 1, NO_TREASURE, false, 3, 2, false, RESULT_PERFECT, false},
+        {"the first open level raises the count", 2, 0, false, 2, TREASURE_LEFT, false, 3, 0, false, RESULT_COMPLETE,
          false},
-        {"the first open level raises the count", 2, 0, false, 2, TREASURE_LEFT, false, 3, 0, false,
-         RESULT_COMPLETE, false},
         {"a level beyond the first open one records nothing", 1, 0, false, 3, NO_TREASURE, false, 1, -1, false,
          RESULT_PERFECT, false},
     };
@@ -232,7 +231,8 @@ TEST_F(LevelCompleteTest, SpaceGoesOnToTheNextLevelOrBackToTheSelection)
             EXPECT_EQ(nullptr, next);
             EXPECT_EQ(savegame, screen->GetSavegame());
             break;
-        case PLAYING: {
+        case PLAYING:
+        {
             InGameAppState* playing = dynamic_cast<InGameAppState*>(next);
             ASSERT_TRUE(playing);
             EXPECT_EQ(savegame, playing->GetSavegame());
@@ -245,7 +245,8 @@ TEST_F(LevelCompleteTest, SpaceGoesOnToTheNextLevelOrBackToTheSelection)
             EXPECT_EQ(nullptr, screen->GetSavegame());
             break;
         }
-        case SELECTION: {
+        case SELECTION:
+        {
             ChooseLevelAppState* selection = dynamic_cast<ChooseLevelAppState*>(next);
             ASSERT_TRUE(selection);
             EXPECT_EQ(savegame, selection->GetSavegame());
@@ -280,18 +281,27 @@ TEST_F(LevelCompleteTest, TextsShowThisRunsGradeOnTheirLines)
     // 22 lines of 8 pixels: the middle line is 9; the small font is centred in a large line.
     const int smallTop = 4 - FontManager::Get()->GetFont(FONT_STYLE_5X5)->GetHeight() / 2;
     const Case cases[] = {
-        {"treasure left, although perfect before", '$', false, RESULT_PERFECT,
+        {"treasure left, although perfect before",
+         '$',
+         false,
+         RESULT_PERFECT,
          {{"level complete", false, 64, true},
           {"try collecting all treasures", false, 72, true},
           {"press spacebar", false, 168, false}},
          {80, 88, 90, 92, 96, 98, 100, 104}},
-        {"all treasures", '.', true, RESULT_COMPLETE,
+        {"all treasures",
+         '.',
+         true,
+         RESULT_COMPLETE,
          {{"level complete", false, 64, true},
           {"thou art truly tavrin", false, 72, true},
           {"100% treasures", true, 88 + smallTop, false},
           {"press spacebar", false, 168, false}},
          {80, 96 + smallTop, 104}},
-        {"perfect with the thief badge", 'k', false, RESULT_COMPLETE,
+        {"perfect with the thief badge",
+         'k',
+         false,
+         RESULT_COMPLETE,
          {{"level complete", false, 64, true},
           {"thou art truly tavrin", false, 72, true},
           {"100% perfect", true, 88 + smallTop, false},
@@ -299,7 +309,10 @@ TEST_F(LevelCompleteTest, TextsShowThisRunsGradeOnTheirLines)
           {"press spacebar", false, 168, false}},
          {80, 104}},
         // The failed save adds a line below the others; every other line stays where it was.
-        {"perfect with the thief badge, not saved", 'k', false, RESULT_COMPLETE,
+        {"perfect with the thief badge, not saved",
+         'k',
+         false,
+         RESULT_COMPLETE,
          {{"level complete", false, 64, true},
           {"thou art truly tavrin", false, 72, true},
           {"100% perfect", true, 88 + smallTop, false},
@@ -308,7 +321,10 @@ TEST_F(LevelCompleteTest, TextsShowThisRunsGradeOnTheirLines)
           {"press spacebar", false, 168, false}},
          {80, 112, 120},
          true},
-        {"treasure left, not saved", '$', false, RESULT_PERFECT,
+        {"treasure left, not saved",
+         '$',
+         false,
+         RESULT_PERFECT,
          {{"level complete", false, 64, true},
           {"try collecting all treasures", false, 72, true},
           {"progress not saved", true, 104 + smallTop, false},
@@ -374,8 +390,8 @@ TEST_F(LevelCompleteTest, FrozenLevelIsDrawnDarkenedBehindTheTexts)
     const Rgb player = LevelTest::SpriteColour("tavrin");
     EXPECT_TRUE(NearlyEqual(ToRgb(wall.r * 0.4f / 255, wall.g * 0.4f / 255, wall.b * 0.4f / 255), shown.At(11, 163)))
         << ::testing::PrintToString(shown.At(11, 163));
-    EXPECT_TRUE(NearlyEqual(ToRgb(player.r * 0.4f / 255, player.g * 0.4f / 255, player.b * 0.4f / 255),
-                            shown.At(11, 12)))
+    EXPECT_TRUE(
+        NearlyEqual(ToRgb(player.r * 0.4f / 255, player.g * 0.4f / 255, player.b * 0.4f / 255), shown.At(11, 12)))
         << ::testing::PrintToString(shown.At(11, 12));
 }
 

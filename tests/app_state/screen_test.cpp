@@ -46,7 +46,7 @@ void ScreenTest::TearDown()
     mHomeVar.reset();
 }
 
-void ScreenTest::WriteQuest(const std::vector<std::vector<std::string> >& levelMaps)
+void ScreenTest::WriteQuest(const std::vector<std::vector<std::string>>& levelMaps)
 {
     std::ostringstream quest;
     quest << "<quest id=\"test\" text=\"fixture quest\">\n";
@@ -111,17 +111,11 @@ VirtualScreen ScreenTest::DrawScreen(AppState* state)
 namespace
 {
 
-uint8_t ToByte(float value)
-{
-    return static_cast<uint8_t>(std::min(255.0f, std::max(0.0f, value * 255.0f + 0.5f)));
-}
+uint8_t ToByte(float value) { return static_cast<uint8_t>(std::min(255.0f, std::max(0.0f, value * 255.0f + 0.5f))); }
 
 }  // namespace
 
-Rgb ToRgb(float r, float g, float b)
-{
-    return Rgb{ToByte(r), ToByte(g), ToByte(b)};
-}
+Rgb ToRgb(float r, float g, float b) { return Rgb{ToByte(r), ToByte(g), ToByte(b)}; }
 
 bool NearlyEqual(const Rgb& a, const Rgb& b)
 {

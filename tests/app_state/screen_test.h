@@ -24,8 +24,8 @@ protected:
 
     // Writes the quest file "data/levels/test/quest.xml" (id "test", title "fixture quest") with
     // one level per map, titled "level 1", "level 2", ... and filed as "level1.xml", ...
-    void WriteQuest(const std::vector<std::vector<std::string> >& levelMaps);
-    void WriteQuest(int levelCount) { WriteQuest(std::vector<std::vector<std::string> >(levelCount, PLAIN_LEVEL)); }
+    void WriteQuest(const std::vector<std::vector<std::string>>& levelMaps);
+    void WriteQuest(int levelCount) { WriteQuest(std::vector<std::vector<std::string>>(levelCount, PLAIN_LEVEL)); }
     // The path a quest level's file has once the quest is read ("data/levels/test/level<n>.xml").
     static std::string QuestLevelPath(int levelIndex);
 
@@ -48,7 +48,7 @@ protected:
 private:
     std::unique_ptr<ScopedEnv> mHomeVar;
     std::unique_ptr<ScopedEnv> mConfigVar;
-    std::vector<std::unique_ptr<Savegame> > mSavegames;
+    std::vector<std::unique_ptr<Savegame>> mSavegames;
 };
 
 // A colour as the GL stores floats 0..1 in bytes.

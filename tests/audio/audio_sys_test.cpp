@@ -15,7 +15,8 @@
 #include <fstream>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A mono 16-bit sine tone long enough to be still playing when the test looks.
 void WriteTone(const std::string& path, double seconds)
@@ -29,10 +30,19 @@ void WriteTone(const std::string& path, double seconds)
     auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
     std::ofstream out(path, std::ios::binary);
     uint32_t dataBytes = frames * 2;
-    out.write("RIFF", 4); u32(out, 36 + dataBytes); out.write("WAVE", 4);
-    out.write("fmt ", 4); u32(out, 16); u16(out, 1); u16(out, 1); u32(out, rate); u32(out, rate * 2);
-    u16(out, 2); u16(out, 16);
-    out.write("data", 4); u32(out, dataBytes);
+    out.write("RIFF", 4);
+    u32(out, 36 + dataBytes);
+    out.write("WAVE", 4);
+    out.write("fmt ", 4);
+    u32(out, 16);
+    u16(out, 1);
+    u16(out, 1);
+    u32(out, rate);
+    u32(out, rate * 2);
+    u16(out, 2);
+    u16(out, 16);
+    out.write("data", 4);
+    u32(out, dataBytes);
     out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
 }
 
@@ -121,9 +131,14 @@ TEST_F(AudioSysTest, ThirtyThirdSoundIsNotHeardAndLeavesTheOthersAlone)
 
 TEST_F(AudioSysTest, VolumesOutsideTheRangeFailTheCheck)
 {
-    struct Case { int volume; bool fails; };
+    struct Case
+    {
+        int volume;
+        bool fails;
+    };
     const Case cases[] = {{-1, true}, {0, false}, {25, false}, {128, false}, {129, true}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         AssertionRecorder recorder;
         audio->SetSoundVolume(c.volume);
         audio->SetMusicVolume(c.volume);

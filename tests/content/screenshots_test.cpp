@@ -44,8 +44,9 @@ TEST_P(ScreenshotScript, ShowsTheCommittedPicture)
     const std::string made = out.Join(PictureName(name));
     const std::string script = SHOTS + "/scripts/" + name + ".txt";
     const std::vector<std::string> options =
-        name == "play" ? std::vector<std::string>{"--quiet", "--gif", made, "--gif-every", "2", "--gif-scale", "2", script}
-                       : std::vector<std::string>{"--quiet", "--png-last", made, "--png-scale", "3", script};
+        name == "play"
+            ? std::vector<std::string>{"--quiet", "--gif", made, "--gif-every", "2", "--gif-scale", "2", script}
+            : std::vector<std::string>{"--quiet", "--png-last", made, "--png-scale", "3", script};
     ToolRun run = RunTool("replay", options);
     ASSERT_EQ(0, run.exitCode) << "docs/screenshots/scripts/" << name << ".txt no longer plays as it expects:\n"
                                << run.output;
@@ -65,9 +66,11 @@ TEST(Screenshots, EveryCommittedPictureHasItsScript)
     std::set<std::string> made;
     for (const std::string& name : ScriptNames())
         made.insert(PictureName(name));
-    for (const fs::directory_entry& entry : fs::directory_iterator(SHOTS)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(SHOTS))
+    {
         const std::string extension = entry.path().extension().string();
-        if (extension == ".png" || extension == ".gif" || extension == ".jpg") {
+        if (extension == ".png" || extension == ".gif" || extension == ".jpg")
+        {
             EXPECT_TRUE(made.count(entry.path().filename().string()))
                 << "docs/screenshots/" << entry.path().filename().string()
                 << " has no script in docs/screenshots/scripts, so scripts/screenshots.sh does not make it";

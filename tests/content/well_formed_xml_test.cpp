@@ -69,9 +69,8 @@ TEST(WellFormedXml, ASaveTheGameWroteIsAcceptedByAConformingParser)
     root.WriteFile("data/levels/test/one.xml",
                    "<tilemap tilecountx=\"3\" tilecounty=\"1\"><tiles layer=\"0\">wall exit wall</tiles>"
                    "<tiles layer=\"1\">empty start empty</tiles></tilemap>\n");
-    root.WriteFile("data/levels/test/quest.xml",
-                   "<quest id=\"a&amp;b&lt;c&gt;d&quot;e&apos;f\" text=\"tiny\">"
-                   "<level filename=\"one.xml\" text=\"the first\" /></quest>\n");
+    root.WriteFile("data/levels/test/quest.xml", "<quest id=\"a&amp;b&lt;c&gt;d&quot;e&apos;f\" text=\"tiny\">"
+                                                 "<level filename=\"one.xml\" text=\"the first\" /></quest>\n");
     const std::string script = scripts.WriteFile(
         "save.txt", "program\nwait 3\nspace 1\nwait 3\nspace 1\nwait complete 20\nwait 3\nexpect complete\n");
     ToolRun run = RunTool("replay", {"--root", root.GetPath(), "--home", home.GetPath(), script});

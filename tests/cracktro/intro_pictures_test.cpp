@@ -6,7 +6,8 @@
 
 #include "support/png_io.h"
 
-namespace {
+namespace
+{
 
 std::string BuiltPicture(const std::string& name)
 {

@@ -11,15 +11,13 @@
 
 using namespace intro_fixture;
 
-const char* const INTRO_PICTURES[6] = {"background.png", "logo.png", "logo_white.png",
-                                       "logo2.png", "logo2_white.png", "logo_raster.png"};
+const char* const INTRO_PICTURES[6] = {"background.png", "logo.png",        "logo_white.png",
+                                       "logo2.png",      "logo2_white.png", "logo_raster.png"};
 
-Rgb intro_fixture::BackgroundAt(int x, int y)
+Rgb intro_fixture::BackgroundAt(int x, int y) { return Rgb{static_cast<uint8_t>(y), static_cast<uint8_t>(x / 2), 60}; }
+
+namespace
 {
-    return Rgb{static_cast<uint8_t>(y), static_cast<uint8_t>(x / 2), 60};
-}
-
-namespace {
 
 struct Picture
 {
@@ -79,11 +77,10 @@ Picture MakeGlyphs()
     return picture;
 }
 
-const char* FONT_XML =
-    "<font image=\"glyphs.png\" height=\"5\">\n"
-    "  <letter char=\"A\" x=\"0\" y=\"0\" sizeX=\"3\" sizeY=\"5\"/>\n"
-    "  <letter char=\"B\" x=\"3\" y=\"0\" sizeX=\"4\" sizeY=\"5\"/>\n"
-    "</font>\n";
+const char* FONT_XML = "<font image=\"glyphs.png\" height=\"5\">\n"
+                       "  <letter char=\"A\" x=\"0\" y=\"0\" sizeX=\"3\" sizeY=\"5\"/>\n"
+                       "  <letter char=\"B\" x=\"3\" y=\"0\" sizeX=\"4\" sizeY=\"5\"/>\n"
+                       "</font>\n";
 
 }  // namespace
 
@@ -110,8 +107,7 @@ void IntroTest::PrepareData(const std::set<std::string>& omittedPictures)
     {
         if (omittedPictures.count(INTRO_PICTURES[i]))
             continue;
-        ASSERT_TRUE(WritePng(folder + "/" + INTRO_PICTURES[i], pictures[i].sizeX, pictures[i].sizeY,
-                             pictures[i].rgba));
+        ASSERT_TRUE(WritePng(folder + "/" + INTRO_PICTURES[i], pictures[i].sizeX, pictures[i].sizeY, pictures[i].rgba));
     }
     Picture glyphs = MakeGlyphs();
     ASSERT_TRUE(WritePng(mData.Join("data/fonts/glyphs.png"), glyphs.sizeX, glyphs.sizeY, glyphs.rgba));

@@ -13,18 +13,19 @@
 
 // Colours and geometry of the fixture pictures, chosen so that every part of a frame can be told
 // apart by its colour at a chosen point.
-namespace intro_fixture {
+namespace intro_fixture
+{
 
-const int LOGO_SIZE_X = 24;          // both logos: a filled rectangle inset by the outline width
+const int LOGO_SIZE_X = 24;  // both logos: a filled rectangle inset by the outline width
 const int LOGO_SIZE_Y = 12;
-const int OUTLINE_WIDTH = 2;         // the outline shapes are the 2-pixel ring around it
+const int OUTLINE_WIDTH = 2;  // the outline shapes are the 2-pixel ring around it
 const Rgb FIRST_LOGO = {200, 40, 40};
 const Rgb SECOND_LOGO = {40, 40, 200};
 const int RASTER_SIZE_X = 40;
 const int RASTER_SIZE_Y = 4;
 const Rgb RASTER = {0, 220, 220};
-const Rgb GLYPH_A = {250, 10, 10};   // 3 x 5
-const Rgb GLYPH_B = {10, 250, 10};   // 4 x 5
+const Rgb GLYPH_A = {250, 10, 10};  // 3 x 5
+const Rgb GLYPH_B = {10, 250, 10};  // 4 x 5
 const int GLYPH_SIZE_Y = 5;
 
 // Background pixel (x, y): red tells the row, green half the column.

@@ -7,7 +7,8 @@
 
 using namespace intro_fixture;
 
-namespace {
+namespace
+{
 
 class ScrollyTest : public IntroTest
 {

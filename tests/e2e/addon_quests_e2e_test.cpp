@@ -71,15 +71,15 @@ TEST(AddonQuestReplay, AGoodAddonIsPlayedAfterTheBuiltInQuestsAndKeepsItsOwnProg
 {
     TempDir home, scripts;
     const std::string mine = home.Join(std::string(QUESTS) + "/mine");
-    home.WriteFile(std::string(QUESTS) + "/mine/quest.xml", QuestXml("mine", { "levels/one.xml", "missing.xml" }));
+    home.WriteFile(std::string(QUESTS) + "/mine/quest.xml", QuestXml("mine", {"levels/one.xml", "missing.xml"}));
     home.WriteFile(std::string(QUESTS) + "/mine/levels/one.xml", ONE_STEP_LEVEL);
-    home.WriteFile(std::string(QUESTS) + "/other/quest.xml", QuestXml("other", { "broken.xml" }));
+    home.WriteFile(std::string(QUESTS) + "/other/quest.xml", QuestXml("other", {"broken.xml"}));
     home.WriteFile(std::string(QUESTS) + "/other/broken.xml", "<tilemap tilecountx=\"3\" tilecounty=");
     const int builtIns = BuiltInQuestCount();
     ASSERT_GE(builtIns, 1);
 
     const std::string first = scripts.WriteFile("first.txt", PlayScript(builtIns) + "expect complete\n");
-    ToolRun run = RunTool("replay", { "--home", home.GetPath(), first });
+    ToolRun run = RunTool("replay", {"--home", home.GetPath(), first});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("level: " + mine + "/levels/one.xml \"level 1\""), std::string::npos) << run.output;
     const std::string save = ReadFileText(home.Join("Documents/Zeru game is Tavrin/slot1"));
@@ -89,13 +89,13 @@ TEST(AddonQuestReplay, AGoodAddonIsPlayedAfterTheBuiltInQuestsAndKeepsItsOwnProg
 
     // The next start opens the quest on its second level, whose file is missing: the blank map.
     const std::string second = scripts.WriteFile("second.txt", PlayScript(builtIns) + "expect not complete\n");
-    run = RunTool("replay", { "--home", home.GetPath(), second });
+    run = RunTool("replay", {"--home", home.GetPath(), second});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("level: " + mine + "/missing.xml \"level 2\""), std::string::npos) << run.output;
 
     // The quest after it, whose only level is broken.
     const std::string third = scripts.WriteFile("third.txt", PlayScript(builtIns + 1) + "expect not complete\n");
-    run = RunTool("replay", { "--home", home.GetPath(), third });
+    run = RunTool("replay", {"--home", home.GetPath(), third});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("level: " + home.Join(std::string(QUESTS) + "/other/broken.xml") + " \"level 1\""),
               std::string::npos)
@@ -111,12 +111,13 @@ TEST(AddonQuestGame, BadAddonsAreNamedOnceAndAGoodOneIsPlayedAndSaved)
     ASSERT_TRUE(server.IsReady()) << "Xvfb did not start";
     TempDir home, run;
     const std::string quests = home.Join(QUESTS);
-    home.WriteFile(std::string(QUESTS) + "/a_good/quest.xml", QuestXml("good", { "one.xml", "two.xml" }));
+    home.WriteFile(std::string(QUESTS) + "/a_good/quest.xml", QuestXml("good", {"one.xml", "two.xml"}));
     home.WriteFile(std::string(QUESTS) + "/a_good/one.xml", ONE_STEP_LEVEL);
     home.WriteFile(std::string(QUESTS) + "/a_good/two.xml", "<tilemap tilecountx=\"3\" tilecounty=");
     home.WriteFile(std::string(QUESTS) + "/b_unreadable/quest.xml", "\x01\x02 not XML");
-    home.WriteFile(std::string(QUESTS) + "/c_invalid/quest.xml", "<quest id=\"c\"><level filename=\"x.xml\" /></quest>");
-    home.WriteFile(std::string(QUESTS) + "/d_builtin/quest.xml", QuestXml("test", { "one.xml" }));
+    home.WriteFile(std::string(QUESTS) + "/c_invalid/quest.xml",
+                   "<quest id=\"c\"><level filename=\"x.xml\" /></quest>");
+    home.WriteFile(std::string(QUESTS) + "/d_builtin/quest.xml", QuestXml("test", {"one.xml"}));
     home.WriteFile(std::string(QUESTS) + "/e_huge/quest.xml",
                    "<quest id=\"e\" text=\"e\">" + std::string(MAX_XML_FILE_BYTES, '\n') + "</quest>");
     // 61 good ones more: 66 folders, of which the last two are beyond the 64 the game reads.
@@ -124,7 +125,7 @@ TEST(AddonQuestGame, BadAddonsAreNamedOnceAndAGoodOneIsPlayedAndSaved)
     {
         char name[8];
         std::snprintf(name, sizeof name, "f%02d", i);
-        home.WriteFile(std::string(QUESTS) + "/" + name + "/quest.xml", QuestXml(name, { "one.xml" }));
+        home.WriteFile(std::string(QUESTS) + "/" + name + "/quest.xml", QuestXml(name, {"one.xml"}));
     }
     const std::vector<std::string> expected = {
         quests + "/b_unreadable/quest.xml: not well-formed XML (",
@@ -138,16 +139,17 @@ TEST(AddonQuestGame, BadAddonsAreNamedOnceAndAGoodOneIsPlayedAndSaved)
     const std::string errPath = run.Join("stderr.txt");
     const std::string savePath = home.Join("Documents/Zeru game is Tavrin/slot1");
     ChildProcess game;
-    ASSERT_TRUE(game.Start("/bin/sh", { "-c", "exec \"$0\" 2>\"$1\"", TAVRIN_BINARY, errPath }, run.GetPath(),
-                           { "DISPLAY=" + server.GetName(), "HOME=" + home.GetPath(),
-                             "XDG_CONFIG_HOME=" + home.Join(".config") }));
+    ASSERT_TRUE(game.Start(
+        "/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", TAVRIN_BINARY, errPath}, run.GetPath(),
+        {"DISPLAY=" + server.GetName(), "HOME=" + home.GetPath(), "XDG_CONFIG_HOME=" + home.Join(".config")}));
     XWindowId window = WaitForWindow(server.GetDisplay(), CAPTION, 15000);
     ASSERT_NE(0u, window) << "no window";
-    ASSERT_TRUE(RunXdotool(server.GetName(), { "windowfocus", "--sync", std::to_string(window) }));
-    auto tap = [&](const char* key) {
-        EXPECT_TRUE(RunXdotool(server.GetName(), { "keydown", key }));
+    ASSERT_TRUE(RunXdotool(server.GetName(), {"windowfocus", "--sync", std::to_string(window)}));
+    auto tap = [&](const char* key)
+    {
+        EXPECT_TRUE(RunXdotool(server.GetName(), {"keydown", key}));
         SleepMs(150);
-        EXPECT_TRUE(RunXdotool(server.GetName(), { "keyup", key }));
+        EXPECT_TRUE(RunXdotool(server.GetName(), {"keyup", key}));
         SleepMs(150);
     };
     // Space on the intro opens the level selection, which reads the quests; a tap the intro

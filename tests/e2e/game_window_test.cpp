@@ -7,7 +7,8 @@
 
 #include <set>
 
-namespace {
+namespace
+{
 
 const char* const CAPTION = "Zeru game is Tavrin";
 const Rgb BORDER = {124, 112, 218};
@@ -31,7 +32,8 @@ protected:
     std::vector<Rgb> WaitForFirstFrame(int& width, int& height)
     {
         std::vector<Rgb> pixels;
-        for (int attempt = 0; attempt < 100; ++attempt) {
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
             pixels = ReadWindow(server.GetDisplay(), window, width, height);
             if (!pixels.empty() && pixels[0] == BORDER && pixels.back() == BORDER)
                 break;
@@ -43,7 +45,8 @@ protected:
     // Holds the keys down across several frames, then lets go in reverse order.
     void HoldKeys(const std::vector<std::string>& keys)
     {
-        for (const std::string& key : keys) {
+        for (const std::string& key : keys)
+        {
             ASSERT_TRUE(RunXdotool(server.GetName(), {"keydown", key}));
             SleepMs(100);
         }
@@ -51,10 +54,7 @@ protected:
             ASSERT_TRUE(RunXdotool(server.GetName(), {"keyup", *key}));
     }
 
-    void Focus()
-    {
-        ASSERT_TRUE(RunXdotool(server.GetName(), {"windowfocus", "--sync", std::to_string(window)}));
-    }
+    void Focus() { ASSERT_TRUE(RunXdotool(server.GetName(), {"windowfocus", "--sync", std::to_string(window)})); }
 
     TempDir elsewhere;
     PrivateXServer server;
@@ -71,12 +71,20 @@ TEST_F(GameSession, ShowsItsWindowWithBorderBandsAroundTheGameArea)
     ASSERT_EQ(size_t(width) * height, pixels.size());
     auto at = [&](int x, int y) { return pixels[size_t(y) * width + x]; };
 
-    struct Point { int x, y; };
-    const Point bands[] = {
-        {0, 0}, {WINDOW_WIDTH - 1, WINDOW_HEIGHT - 1}, {MARGIN - 1, 300}, {WINDOW_WIDTH - MARGIN, 300},
-        {500, MARGIN - 1}, {500, WINDOW_HEIGHT - MARGIN},
+    struct Point
+    {
+        int x, y;
     };
-    for (const Point& p : bands) {
+    const Point bands[] = {
+        {0, 0},
+        {WINDOW_WIDTH - 1, WINDOW_HEIGHT - 1},
+        {MARGIN - 1, 300},
+        {WINDOW_WIDTH - MARGIN, 300},
+        {500, MARGIN - 1},
+        {500, WINDOW_HEIGHT - MARGIN},
+    };
+    for (const Point& p : bands)
+    {
         Rgb c = at(p.x, p.y);
         EXPECT_EQ(BORDER, c) << "band at " << p.x << "," << p.y << " reads " << c.r << "," << c.g << "," << c.b;
     }
@@ -84,7 +92,8 @@ TEST_F(GameSession, ShowsItsWindowWithBorderBandsAroundTheGameArea)
     // The first screen draws a picture inside the bands, not one flat colour.
     std::set<int> colours;
     for (int y = MARGIN; y < WINDOW_HEIGHT - MARGIN; y += 3)
-        for (int x = MARGIN; x < WINDOW_WIDTH - MARGIN; x += 3) {
+        for (int x = MARGIN; x < WINDOW_WIDTH - MARGIN; x += 3)
+        {
             Rgb c = at(x, y);
             colours.insert((c.r << 16) | (c.g << 8) | c.b);
         }

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const char* const CAPTION = "Zeru game is Tavrin";
 const Rgb BORDER = {124, 112, 218};
@@ -33,11 +34,14 @@ protected:
         window = WaitForWindow(server.GetDisplay(), CAPTION, 15000);
         ASSERT_NE(0u, window) << "no viewable window captioned \"" << CAPTION << "\"";
         // The screen's corner: the window's in a window, the band's in full screen.
-        ASSERT_TRUE(WaitFor([&] {
-            int width = 0, height = 0;
-            std::vector<Rgb> screen = ReadWindow(server.GetDisplay(), RootWindowOf(server.GetDisplay()), width, height);
-            return !screen.empty() && screen[0] == BORDER;
-        }));
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                int width = 0, height = 0;
+                std::vector<Rgb> screen =
+                    ReadWindow(server.GetDisplay(), RootWindowOf(server.GetDisplay()), width, height);
+                return !screen.empty() && screen[0] == BORDER;
+            }));
         Focus(window);
     }
 
@@ -61,7 +65,8 @@ protected:
     template <typename Condition>
     bool WaitFor(Condition condition)
     {
-        for (int waited = 0; waited < TIMEOUT_MS; waited += 100) {
+        for (int waited = 0; waited < TIMEOUT_MS; waited += 100)
+        {
             if (condition())
                 return true;
             SleepMs(100);
@@ -80,13 +85,14 @@ protected:
             for (int x = 400; x < 610; x++)
                 white += now[size_t(y) * mWidth + x] == WHITE;
         int darkened = 0, sampled = 0;
-        for (size_t i = 0; i < now.size(); i += 997) {
+        for (size_t i = 0; i < now.size(); i += 997)
+        {
             const Rgb& before = playing[i];
             if (before == BORDER || before.r + before.g + before.b < 60)
                 continue;
             sampled++;
-            darkened += std::abs(now[i].r - before.r * 2 / 5) <= 3 && std::abs(now[i].g - before.g * 2 / 5) <= 3
-                        && std::abs(now[i].b - before.b * 2 / 5) <= 3;
+            darkened += std::abs(now[i].r - before.r * 2 / 5) <= 3 && std::abs(now[i].g - before.g * 2 / 5) <= 3 &&
+                        std::abs(now[i].b - before.b * 2 / 5) <= 3;
         }
         return white > 100 && sampled > 50 && darkened * 10 > sampled * 8;
     }
@@ -119,7 +125,8 @@ TEST_F(PlayerOptionsE2eTest, ReturnPausesAndGoesOnLosingTheFocusPausesAndCtrlQQu
     ASSERT_TRUE(WaitFor([&] { return !LooksPausedOver(playing, Picture()); })) << "Return did not go on";
 
     // The focus goes to the root window, as when the player clicks elsewhere.
-    ASSERT_TRUE(RunXdotool(server.GetName(), {"windowfocus", "--sync", std::to_string(RootWindowOf(server.GetDisplay()))}));
+    ASSERT_TRUE(
+        RunXdotool(server.GetName(), {"windowfocus", "--sync", std::to_string(RootWindowOf(server.GetDisplay()))}));
     EXPECT_TRUE(WaitFor([&] { return LooksPausedOver(playing, Picture()); })) << "losing the focus did not pause";
     Focus(window);
     SleepMs(500);
@@ -139,7 +146,8 @@ std::vector<Rgb> VirtualPixels(const std::vector<Rgb>& window, int width, int le
 {
     std::vector<Rgb> pixels;
     for (int vy = 0; vy < 176; vy++)
-        for (int vx = 0; vx < 320; vx++) {
+        for (int vx = 0; vx < 320; vx++)
+        {
             const Rgb colour = window[size_t(top + vy * scale) * width + left + vx * scale];
             for (int dy = 0; dy < scale; dy++)
                 for (int dx = 0; dx < scale; dx++)
@@ -175,11 +183,14 @@ TEST_F(PlayerOptionsE2eTest, F11FillsTheScreenWithTheLargestWholeFactorAndComesB
     ASSERT_GT(scale, SCALE) << "the test's X screen is larger than the window";
 
     Tap("F11");
-    ASSERT_TRUE(WaitFor([&] {
-        int w = 0, h = 0;
-        GetWindowSize(server.GetDisplay(), window, w, h);
-        return w == screenWidth && h == screenHeight;
-    })) << "the window did not take the whole screen";
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            int w = 0, h = 0;
+            GetWindowSize(server.GetDisplay(), window, w, h);
+            return w == screenWidth && h == screenHeight;
+        }))
+        << "the window did not take the whole screen";
     SleepMs(500);
     int w = 0, h = 0;
     const std::vector<Rgb> full = ReadWindow(server.GetDisplay(), root, w, h);
@@ -187,25 +198,30 @@ TEST_F(PlayerOptionsE2eTest, F11FillsTheScreenWithTheLargestWholeFactorAndComesB
     EXPECT_EQ(picture, VirtualPixels(full, screenWidth, left, top, scale))
         << "the same picture, " << scale << " times enlarged, centred";
     for (int y = 0; y < screenHeight; y += 7)
-        for (int x = 0; x < screenWidth; x += 7) {
+        for (int x = 0; x < screenWidth; x += 7)
+        {
             const bool inside = x >= left && x < left + 320 * scale && y >= top && y < top + 176 * scale;
-            if (!inside) {
+            if (!inside)
+            {
                 ASSERT_EQ(BORDER, full[size_t(y) * screenWidth + x]) << "band at " << x << "," << y;
             }
         }
-    EXPECT_NE(std::string::npos, ReadFileText(home.Join("Documents/Zeru game is Tavrin/settings"))
-                                     .find("<FullScreen>on</FullScreen>"));
+    EXPECT_NE(std::string::npos,
+              ReadFileText(home.Join("Documents/Zeru game is Tavrin/settings")).find("<FullScreen>on</FullScreen>"));
 
     Tap("F11");
-    ASSERT_TRUE(WaitFor([&] {
-        int ww = 0, hh = 0;
-        GetWindowSize(server.GetDisplay(), window, ww, hh);
-        return ww == 1010 && hh == 578;
-    })) << "the window did not come back";
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            int ww = 0, hh = 0;
+            GetWindowSize(server.GetDisplay(), window, ww, hh);
+            return ww == 1010 && hh == 578;
+        }))
+        << "the window did not come back";
     SleepMs(500);
     EXPECT_EQ(windowed, ReadWindow(server.GetDisplay(), window, width, height)) << "the same pixels as before";
-    EXPECT_NE(std::string::npos, ReadFileText(home.Join("Documents/Zeru game is Tavrin/settings"))
-                                     .find("<FullScreen>off</FullScreen>"));
+    EXPECT_NE(std::string::npos,
+              ReadFileText(home.Join("Documents/Zeru game is Tavrin/settings")).find("<FullScreen>off</FullScreen>"));
 }
 
 // Remembered: a game whose settings say full screen goes there as it starts.
@@ -224,17 +240,21 @@ TEST_F(RememberedFullScreen, StartsFullScreenAndF11GoesToTheWindow)
 {
     int screenWidth = 0, screenHeight = 0;
     GetWindowSize(server.GetDisplay(), RootWindowOf(server.GetDisplay()), screenWidth, screenHeight);
-    EXPECT_TRUE(WaitFor([&] {
-        int w = 0, h = 0;
-        GetWindowSize(server.GetDisplay(), window, w, h);
-        return w == screenWidth && h == screenHeight;
-    }));
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            int w = 0, h = 0;
+            GetWindowSize(server.GetDisplay(), window, w, h);
+            return w == screenWidth && h == screenHeight;
+        }));
     Tap("F11");
-    EXPECT_TRUE(WaitFor([&] {
-        int w = 0, h = 0;
-        GetWindowSize(server.GetDisplay(), window, w, h);
-        return w == 1010 && h == 578;
-    }));
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            int w = 0, h = 0;
+            GetWindowSize(server.GetDisplay(), window, w, h);
+            return w == 1010 && h == 578;
+        }));
 }
 
 // The switch moves the focus about; a level in play must not take that for the player leaving.

@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const char* const CAPTION = "Zeru game is Tavrin";
 const int VIRTUAL_WIDTH = 320;
@@ -191,10 +192,12 @@ protected:
         ASSERT_NE(0u, mWindow) << "no window";
         // The window can be read before the game has shown a frame (it is one colour then), and a
         // key tapped before the first frame's end is lost among the events of the start-up.
-        ASSERT_TRUE(WaitFor("a drawn frame", [](const Picture& p) {
-            return !p.IsEmpty() && std::any_of(p.pixels.begin(), p.pixels.end(),
-                                               [&](const Rgb& c) { return c != p.pixels.front(); });
-        }));
+        ASSERT_TRUE(WaitFor("a drawn frame",
+                            [](const Picture& p)
+                            {
+                                return !p.IsEmpty() && std::any_of(p.pixels.begin(), p.pixels.end(),
+                                                                   [&](const Rgb& c) { return c != p.pixels.front(); });
+                            }));
         ASSERT_TRUE(RunXdotool(mServer.GetName(), {"windowfocus", "--sync", std::to_string(mWindow)}));
     }
 
@@ -238,7 +241,8 @@ protected:
             return false;
         std::vector<uint8_t> rgba;
         for (const Rgb& c : picture.pixels)
-            rgba.insert(rgba.end(), {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b), 255});
+            rgba.insert(rgba.end(),
+                        {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b), 255});
         return WritePng(path, VIRTUAL_WIDTH, VIRTUAL_HEIGHT, rgba);
     }
 
@@ -258,7 +262,8 @@ protected:
         const std::string counter =
             (levelIndex + 1 < 10 ? " " : "") + number + " of " + std::to_string(mQuest->GetLevelCount());
         const std::string title = mQuest->GetLevel(levelIndex)->GetTitle();
-        return [=](const Picture& p) {
+        return [=](const Picture& p)
+        {
             return ShowsCentredText(p, 21 * LINE, LINE, mLarge, "press spacebar to play") &&
                    ShowsCentredText(p, 1 * LINE, LINE, mLarge, "select a quest") &&
                    ShowsCentredText(p, 7 * LINE, LINE, mLarge, counter) &&
@@ -272,7 +277,8 @@ protected:
     {
         const std::string praise = grade > 0 ? "thou art truly tavrin" : "try collecting all treasures";
         const std::string gradeLine = grade > 0 ? LevelResultName(static_cast<LevelResult>(grade)) : "";
-        return [=](const Picture& p) {
+        return [=](const Picture& p)
+        {
             return ShowsCentredText(p, 21 * LINE, LINE, mLarge, "press spacebar") &&
                    ShowsCentredText(p, 8 * LINE, LINE, mLarge, "level complete") &&
                    ShowsCentredText(p, 9 * LINE, LINE, mLarge, praise) &&
@@ -318,9 +324,11 @@ protected:
         for (int grade = 0; grade <= 2; grade++)
             if (save == "<TavrinSavegame>\n"
                         "<QuestProgress QuestId=\"test\" CompletedLevelsCount=\"1\">\n"
-                        "<LevelProgress Progress=\"" + std::to_string(grade) + "\" ThiefBadge=\"0\" />\n"
-                        "</QuestProgress>\n"
-                        "</TavrinSavegame>\n")
+                        "<LevelProgress Progress=\"" +
+                            std::to_string(grade) +
+                            "\" ThiefBadge=\"0\" />\n"
+                            "</QuestProgress>\n"
+                            "</TavrinSavegame>\n")
                 return grade;
         return -1;
     }
@@ -357,9 +365,8 @@ TEST_F(ProgressE2eTest, FirstLevelPlayedGradedSavedAndKeptForTheNextRun)
     ASSERT_TRUE(WaitFor("the level selection on the first level", Selection(0, "not yet completed")));
 
     Tap("space");
-    ASSERT_TRUE(WaitFor("the first level", [&](const Picture& p) {
-        return !ShowsCentredText(p, 21 * LINE, LINE, mLarge, "press spacebar to play");
-    }));
+    ASSERT_TRUE(WaitFor("the first level", [&](const Picture& p)
+                        { return !ShowsCentredText(p, 21 * LINE, LINE, mLarge, "press spacebar to play"); }));
     const std::string save = PlayFirstLevel();
     const int grade = FirstLevelGrade(save);
     ASSERT_GE(grade, 0) << "save file:\n" << save;
@@ -388,7 +395,8 @@ TEST_F(ProgressE2eTest, FirstLevelPlayedGradedSavedAndKeptForTheNextRun)
     // The selection opens on the first level not yet completed.
     ASSERT_TRUE(WaitFor("the level selection of the second run", Selection(1, "not yet completed")));
     Tap("Left");
-    ASSERT_TRUE(WaitFor("the first level still completed", Selection(0, LevelResultName(static_cast<LevelResult>(grade)))));
+    ASSERT_TRUE(
+        WaitFor("the first level still completed", Selection(0, LevelResultName(static_cast<LevelResult>(grade)))));
     QuitWithAltF4();
     EXPECT_EQ(save, ReadFileText(SavePath()));
 }
@@ -409,7 +417,8 @@ TEST_F(ProgressE2eTest, UnreadableSaveIsKeptAsideAndAFailedSaveIsShown)
     fs::create_directories(folder);
     fs::create_symlink(target, SavePath());
     const std::string errors = mElsewhere.Join("stderr.txt");
-    const auto copies = [&] {
+    const auto copies = [&]
+    {
         std::vector<std::string> names;
         for (const fs::directory_entry& entry : fs::directory_iterator(folder))
             if (entry.path().filename().string().rfind("slot1.unreadable-", 0) == 0)
@@ -425,13 +434,13 @@ TEST_F(ProgressE2eTest, UnreadableSaveIsKeptAsideAndAFailedSaveIsShown)
     PlayFirstLevelUntil(reported);
     const int grade = FirstLevelGrade(ReadFileText(target));
     ASSERT_GE(grade, 0) << ReadFileText(target);
-    ASSERT_TRUE(WaitFor("the level complete screen", [&](const Picture& p) {
-        return LevelComplete(grade)(p) && ShowsCentredText(p, 13 * LINE, LINE, mSmall, "");
-    }));
+    ASSERT_TRUE(WaitFor("the level complete screen", [&](const Picture& p)
+                        { return LevelComplete(grade)(p) && ShowsCentredText(p, 13 * LINE, LINE, mSmall, ""); }));
     QuitWithAltF4();
     ASSERT_EQ(1u, copies().size());
     EXPECT_EQ(refused, ReadFileText(copies()[0]));
-    EXPECT_NE(std::string::npos, ReadFileText(errors).find("it is kept as " + copies()[0] + "\n")) << ReadFileText(errors);
+    EXPECT_NE(std::string::npos, ReadFileText(errors).find("it is kept as " + copies()[0] + "\n"))
+        << ReadFileText(errors);
     EXPECT_TRUE(fs::is_symlink(SavePath()));
 
     // A folder where the save's temporary file goes: the save fails, the file stays as it was.
@@ -442,14 +451,17 @@ TEST_F(ProgressE2eTest, UnreadableSaveIsKeptAsideAndAFailedSaveIsShown)
     Tap("space");
     ASSERT_TRUE(WaitFor("the level selection on the second level", Selection(1, "not yet completed")));
     Tap("Left");
-    ASSERT_TRUE(WaitFor("the level selection on the first level", Selection(0, LevelResultName(static_cast<LevelResult>(grade)))));
+    ASSERT_TRUE(WaitFor("the level selection on the first level",
+                        Selection(0, LevelResultName(static_cast<LevelResult>(grade)))));
     Tap("space");
     PlayFirstLevelUntil(reported);
-    ASSERT_TRUE(WaitFor("the level complete screen telling that the progress is not saved", [&](const Picture& p) {
-        return ShowsCentredText(p, 8 * LINE, LINE, mLarge, "level complete") &&
-               ShowsCentredText(p, 13 * LINE, LINE, mSmall, "progress not saved") &&
-               ShowsCentredText(p, 21 * LINE, LINE, mLarge, "press spacebar");
-    }));
+    ASSERT_TRUE(WaitFor("the level complete screen telling that the progress is not saved",
+                        [&](const Picture& p)
+                        {
+                            return ShowsCentredText(p, 8 * LINE, LINE, mLarge, "level complete") &&
+                                   ShowsCentredText(p, 13 * LINE, LINE, mSmall, "progress not saved") &&
+                                   ShowsCentredText(p, 21 * LINE, LINE, mLarge, "press spacebar");
+                        }));
     QuitWithAltF4();
     EXPECT_EQ(saved, ReadFileText(target));
     EXPECT_NE(std::string::npos, ReadFileText(errors).find("progress not saved: " + target)) << ReadFileText(errors);

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+namespace
+{
 
 // Runs a shell command line under scripts/with_xvfb.sh; standard output and error together.
 std::string RunOnPrivateServer(const std::string& commandLine)

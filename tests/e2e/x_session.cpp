@@ -35,7 +35,8 @@ long long NowMs()
 std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra)
 {
     std::vector<std::string> merged;
-    for (char** e = environ; *e; ++e) {
+    for (char** e = environ; *e; ++e)
+    {
         std::string entry = *e;
         std::string name = entry.substr(0, entry.find('='));
         bool replaced = false;
@@ -53,14 +54,15 @@ std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra
 
 ChildProcess::~ChildProcess()
 {
-    if (mPid > 0 && IsRunning()) {
+    if (mPid > 0 && IsRunning())
+    {
         kill(mPid, SIGKILL);
         waitpid(mPid, nullptr, 0);
     }
 }
 
-bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& cwd, const std::vector<std::string>& env)
+bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                         const std::vector<std::string>& env)
 {
     std::vector<std::string> environment = MergedEnvironment(env);
     std::vector<char*> argv;
@@ -76,7 +78,8 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     mPid = fork();
     if (mPid < 0)
         return false;
-    if (mPid == 0) {
+    if (mPid == 0)
+    {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0)
             _exit(126);
@@ -104,7 +107,8 @@ int ChildProcess::WaitForExit(int timeoutMs)
     long long deadline = NowMs() + timeoutMs;
     while (IsRunning() && NowMs() < deadline)
         SleepMs(10);
-    if (IsRunning()) {  // a hang fails the test instead of blocking it
+    if (IsRunning())
+    {  // a hang fails the test instead of blocking it
         kill(mPid, SIGKILL);
         waitpid(mPid, nullptr, 0);
         mPid = -1;
@@ -128,29 +132,33 @@ PrivateXServer::PrivateXServer()
     if (pipe(fds) != 0)
         return;
     mPid = fork();
-    if (mPid == 0) {
+    if (mPid == 0)
+    {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
         int devnull = open("/dev/null", O_WRONLY);
-        if (devnull >= 0) {
+        if (devnull >= 0)
+        {
             dup2(devnull, 1);
             dup2(devnull, 2);
         }
         std::string fd = std::to_string(fds[1]);
         // -noreset: a server that resets when its last client leaves refuses the next one for a moment.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+               static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
-    if (mPid < 0) {
+    if (mPid < 0)
+    {
         close(fds[0]);
         return;
     }
     // The server writes its display number once it takes connections.
     std::string number;
     long long deadline = NowMs() + 10000;
-    while (NowMs() < deadline) {
+    while (NowMs() < deadline)
+    {
         pollfd p = {fds[0], POLLIN, 0};
         if (poll(&p, 1, 200) <= 0)
             continue;
@@ -173,7 +181,8 @@ PrivateXServer::~PrivateXServer()
 {
     if (mDisplay)
         XCloseDisplay(mDisplay);
-    if (mPid > 0) {
+    if (mPid > 0)
+    {
         kill(mPid, SIGTERM);
         waitpid(mPid, nullptr, 0);
     }
@@ -200,10 +209,11 @@ Window FindViewable(Display* display, const std::string& name)
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
         return 0;
     Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
+    for (unsigned int i = 0; i < count && !found; ++i)
+    {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable
-            && HasName(display, children[i], name))
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+            HasName(display, children[i], name))
             found = children[i];
     }
     if (children)
@@ -216,7 +226,8 @@ Window FindViewable(Display* display, const std::string& name)
 Window WaitForWindow(Display* display, const std::string& name, int timeoutMs)
 {
     long long deadline = NowMs() + timeoutMs;
-    while (NowMs() < deadline) {
+    while (NowMs() < deadline)
+    {
         Window window = FindViewable(display, name);
         if (window)
             return window;
@@ -230,7 +241,8 @@ XWindowId RootWindowOf(Display* display) { return DefaultRootWindow(display); }
 void GetWindowSize(Display* display, Window window, int& width, int& height)
 {
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes)) {
+    if (!XGetWindowAttributes(display, window, &attributes))
+    {
         width = height = 0;
         return;
     }
@@ -264,10 +276,11 @@ std::vector<Rgb> ReadWindow(Display* display, Window window, int& width, int& he
         return pixels;
     pixels.reserve(size_t(width) * height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < width; ++x)
+        {
             unsigned long p = XGetPixel(image, x, y);
-            pixels.push_back({Channel(p, image->red_mask), Channel(p, image->green_mask),
-                              Channel(p, image->blue_mask)});
+            pixels.push_back(
+                {Channel(p, image->red_mask), Channel(p, image->green_mask), Channel(p, image->blue_mask)});
         }
     XDestroyImage(image);
     return pixels;

@@ -29,8 +29,8 @@ public:
     pid_t GetPid() const { return mPid; }
 
 private:
-    pid_t mPid = -1;      // -1 once reaped or never started
-    int mExitCode = -1;   // the code it exited with; -1 for a signal or a kill after a timeout
+    pid_t mPid = -1;     // -1 once reaped or never started
+    int mExitCode = -1;  // the code it exited with; -1 for a signal or a kill after a timeout
 };
 
 // An Xvfb of our own, so that key events and window searches meet no other test's windows.

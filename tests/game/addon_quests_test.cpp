@@ -15,13 +15,16 @@
 namespace
 {
 
-std::string QuestXml(const std::string& id) { return "<quest id=\"" + id + "\" text=\"t\"><level filename=\"a.xml\" text=\"a\" /></quest>\n"; }
+std::string QuestXml(const std::string& id)
+{
+    return "<quest id=\"" + id + "\" text=\"t\"><level filename=\"a.xml\" text=\"a\" /></quest>\n";
+}
 
 // FindAddonQuestFiles on folder with the built-in id "test"; its report comes back in lines.
 std::vector<std::string> Find(const std::string& folder, std::string& lines)
 {
     std::FILE* err = std::tmpfile();
-    std::vector<std::string> files = FindAddonQuestFiles(folder, { "test" }, err);
+    std::vector<std::string> files = FindAddonQuestFiles(folder, {"test"}, err);
     std::rewind(err);
     char buffer[4096];
     size_t got;
@@ -46,19 +49,27 @@ TEST(AddonQuests, BadFoldersAreLeftOutWithOneLineEachAndTheGoodOnesKeepTheirOrde
         const char* line;       // the report's reason for the folder; null: it is read
     };
     const std::vector<Case> cases = {
-        { "b_good", QuestXml("second"), nullptr },
-        { "a_good", QuestXml("first"), nullptr },
-        { "c_no_file", "", "no readable quest.xml in it" },
-        { "d_not_xml", "quest id=x", "not well-formed XML (Error document empty.)" },
-        { "d_cut_short", "<quest id=\"x\" text=\"t\">\n<level filename=\"a.xml\" text=\"a\" /><lev", "not well-formed XML (line 2: " },
-        { "e_wrong_root", "<Quest id=\"x\" text=\"t\" />", "not a quest file (a \"quest\" element with" },
-        { "f_broken_level", "<quest id=\"y\" text=\"t\"><level filename=\"a.xml\" /></quest>", "not a quest file (" },
-        { "g_builtin_id", QuestXml("test"), "its id \"test\" is a built-in quest's" },
-        { "h_same_id", QuestXml("first"), "its id \"first\" is the id of " },
-        { "i_too_deep", [] { std::string deep; for (int i = 0; i < 300; i++) deep += "<quest>"; return deep; }(),
-          "nested deeper than 256 elements" },
-        { "j_too_large", "<quest id=\"big\" text=\"t\">" + std::string(MAX_XML_FILE_BYTES, ' ') + "</quest>",
-          "larger than the 8 MiB an XML file may have" },
+        {"b_good", QuestXml("second"), nullptr},
+        {"a_good", QuestXml("first"), nullptr},
+        {"c_no_file", "", "no readable quest.xml in it"},
+        {"d_not_xml", "quest id=x", "not well-formed XML (Error document empty.)"},
+        {"d_cut_short", "<quest id=\"x\" text=\"t\">\n<level filename=\"a.xml\" text=\"a\" /><lev",
+         "not well-formed XML (line 2: "},
+        {"e_wrong_root", "<Quest id=\"x\" text=\"t\" />", "not a quest file (a \"quest\" element with"},
+        {"f_broken_level", "<quest id=\"y\" text=\"t\"><level filename=\"a.xml\" /></quest>", "not a quest file ("},
+        {"g_builtin_id", QuestXml("test"), "its id \"test\" is a built-in quest's"},
+        {"h_same_id", QuestXml("first"), "its id \"first\" is the id of "},
+        {"i_too_deep",
+         []
+         {
+             std::string deep;
+             for (int i = 0; i < 300; i++)
+                 deep += "<quest>";
+             return deep;
+         }(),
+         "nested deeper than 256 elements"},
+        {"j_too_large", "<quest id=\"big\" text=\"t\">" + std::string(MAX_XML_FILE_BYTES, ' ') + "</quest>",
+         "larger than the 8 MiB an XML file may have"},
     };
     for (const Case& c : cases)
     {
@@ -70,7 +81,7 @@ TEST(AddonQuests, BadFoldersAreLeftOutWithOneLineEachAndTheGoodOnesKeepTheirOrde
 
     std::string lines;
     const std::vector<std::string> files = Find(quests.GetPath(), lines);
-    EXPECT_EQ(files, (std::vector<std::string>{ quests.Join("a_good/quest.xml"), quests.Join("b_good/quest.xml") }));
+    EXPECT_EQ(files, (std::vector<std::string>{quests.Join("a_good/quest.xml"), quests.Join("b_good/quest.xml")}));
     int badCount = 0;
     for (const Case& c : cases)
     {
@@ -78,7 +89,8 @@ TEST(AddonQuests, BadFoldersAreLeftOutWithOneLineEachAndTheGoodOnesKeepTheirOrde
             continue;
         badCount++;
         SCOPED_TRACE(c.folder);
-        const std::string named = "QuestList: " + quests.Join(c.folder) + (c.questFile.empty() ? "" : "/quest.xml") + ": ";
+        const std::string named =
+            "QuestList: " + quests.Join(c.folder) + (c.questFile.empty() ? "" : "/quest.xml") + ": ";
         const size_t at = lines.find(named + c.line);
         ASSERT_NE(at, std::string::npos) << lines;
         EXPECT_EQ(lines.find(named, at + 1), std::string::npos) << "named twice:\n" << lines;
@@ -101,8 +113,10 @@ TEST(AddonQuests, FoldersPastTheSixtyFourthAreLeftOutWithALineEach)
     const std::vector<std::string> files = Find(quests.GetPath(), lines);
     ASSERT_EQ(files.size(), size_t(MAX_ADDON_QUESTS));
     EXPECT_EQ(files.back(), quests.Join("q063/quest.xml"));
-    EXPECT_EQ(lines, "QuestList: " + quests.Join("q064") + ": more than 64 add-on quest folders; the add-on quest is left out\n"
-                     "QuestList: " + quests.Join("q065") + ": more than 64 add-on quest folders; the add-on quest is left out\n");
+    EXPECT_EQ(lines, "QuestList: " + quests.Join("q064") +
+                         ": more than 64 add-on quest folders; the add-on quest is left out\n"
+                         "QuestList: " +
+                         quests.Join("q065") + ": more than 64 add-on quest folders; the add-on quest is left out\n");
 }
 
 TEST(AddonQuests, NoQuestsFolderMeansNoAddonsAndNoLine)

@@ -113,8 +113,8 @@ TEST_F(BlocksTest, LightningBlockSlidesTwoPixelsPerFrameAndStopsAtTheFirstRefuse
     struct Case
     {
         const char* name;
-        int startX;  // the wall begins at x 56
-        std::vector<int> expectedX;        // after the push, then after each update
+        int startX;                  // the wall begins at x 56
+        std::vector<int> expectedX;  // after the push, then after each update
         std::vector<bool> expectedSliding;
     };
     const Case cases[] = {

@@ -98,8 +98,8 @@ TEST_F(EnemiesTest, SlimeCrawlsOffAnEdgeAndFallsAPixelPerFrame)
             edgeX = slime->GetX();
         previousY = slime->GetY();
     }
-    EXPECT_EQ(edgeX, 36);  // the first position whose box (32 to 39) has left the ledge
-    EXPECT_FALSE(slime->IsFacingRight());  // it never turned at the edge
+    EXPECT_EQ(edgeX, 36);                   // the first position whose box (32 to 39) has left the ledge
+    EXPECT_FALSE(slime->IsFacingRight());   // it never turned at the edge
     EXPECT_EQ(slime->GetY(), ledgeY + 16);  // on the bottom wall, two cells down
 }
 
@@ -198,10 +198,8 @@ TEST_F(EnemiesTest, MaskChasesThroughWallsOnlyWhileThePlayerLooksAway)
         int expectedDY;
     };
     const std::vector<std::string> sameRow = {"##########", "#M.#....P#", "##########"};
-    const std::vector<std::string> sameColumn = {"##########", "#......M.#", "#........#",
-                                                 "#......P.#", "##########"};
-    const std::vector<std::string> belowLeft = {"##########", "#......P.#", "#......###",
-                                                "#.M......#", "##########"};
+    const std::vector<std::string> sameColumn = {"##########", "#......M.#", "#........#", "#......P.#", "##########"};
+    const std::vector<std::string> belowLeft = {"##########", "#......P.#", "#......###", "#.M......#", "##########"};
     const Case cases[] = {
         {"player faces away", sameRow, false, 25, 0},
         {"player faces the mask", sameRow, true, 0, 0},
@@ -265,11 +263,16 @@ TEST_F(EnemiesTest, StopSpellFreezesHarmfulSpritesButTheyStillHurt)
     Step({}, 2);
 
     std::vector<Sprite*> harmful;
-    for (Sprite* s : FindObjects<Slime>(mGame)) harmful.push_back(s);
-    for (Sprite* s : FindObjects<Knight>(mGame)) harmful.push_back(s);
-    for (Sprite* s : FindObjects<Mask>(mGame)) harmful.push_back(s);
-    for (Sprite* s : FindObjects<Eightball>(mGame)) harmful.push_back(s);
-    for (Sprite* s : FindObjects<Bullet>(mGame)) harmful.push_back(s);
+    for (Sprite* s : FindObjects<Slime>(mGame))
+        harmful.push_back(s);
+    for (Sprite* s : FindObjects<Knight>(mGame))
+        harmful.push_back(s);
+    for (Sprite* s : FindObjects<Mask>(mGame))
+        harmful.push_back(s);
+    for (Sprite* s : FindObjects<Eightball>(mGame))
+        harmful.push_back(s);
+    for (Sprite* s : FindObjects<Bullet>(mGame))
+        harmful.push_back(s);
     ASSERT_EQ(harmful.size(), 5u);
     PushBlock* block = FindObject<PushBlock>(mGame);
     ASSERT_NE(block, nullptr);

@@ -31,12 +31,14 @@ class GameCollisionTest : public LevelTest
 TEST_F(GameCollisionTest, CollisionAtClassifiesCellsAsAMoverSeesThem)
 {
     const LevelLegend extra = {{'d', {"key_door", "fake"}}, {'?', {"no_such_tile", "empty"}}};
-    ASSERT_NE(nullptr, LoadLevel({
-                           "H.?...",
-                           "#F..Dd",
-                           "..H..=",
-                           "..H..#",
-                       }, extra));
+    ASSERT_NE(nullptr, LoadLevel(
+                           {
+                               "H.?...",
+                               "#F..Dd",
+                               "..H..=",
+                               "..H..#",
+                           },
+                           extra));
     struct Case
     {
         const char* name;
@@ -71,8 +73,8 @@ TEST_F(GameCollisionTest, CollisionAtClassifiesCellsAsAMoverSeesThem)
 
 TEST_F(GameCollisionTest, AMapWithoutRowsReadsEmptyInsideAndWallOutside)
 {
-    const std::string path = mDir.WriteFile(
-        "levels/flat.xml", "<tilemap tilecountx=\"3\" tilecounty=\"0\"><tiles layer=\"0\"/></tilemap>");
+    const std::string path =
+        mDir.WriteFile("levels/flat.xml", "<tilemap tilecountx=\"3\" tilecounty=\"0\"><tiles layer=\"0\"/></tilemap>");
     mGame = Game::Create(path);
     ASSERT_NE(nullptr, mGame);
     ASSERT_EQ(0, mGame->GetHeightInTiles());
@@ -223,12 +225,14 @@ TEST_F(GameSolidSpriteTest, BlockAgainstAWallIsNotPushedAndRefusesTheMove)
 TEST_F(GameCollisionTest, IsOnLadderLooksAtTheCoveredCellsOnly)
 {
     const LevelLegend extra = {{'h', {"climb", "fake"}}};
-    ASSERT_NE(nullptr, LoadLevel({
-                           "......",
-                           "..H...",
-                           "....h.",
-                           "...H..",
-                       }, extra));
+    ASSERT_NE(nullptr, LoadLevel(
+                           {
+                               "......",
+                               "..H...",
+                               "....h.",
+                               "...H..",
+                           },
+                           extra));
     struct Case
     {
         const char* name;
@@ -271,12 +275,9 @@ TEST_F(GameCollisionTest, HarmfulOverlapCountsInclusiveSpans)
         bool expected;
     };
     const Case cases[] = {
-        {"last column on its first column", Box(10, 16, 7, 8), true},
-        {"one column short", Box(9, 16, 7, 8), false},
-        {"first column on its last column", Box(23, 16, 6, 8), true},
-        {"one column past", Box(24, 16, 6, 8), false},
-        {"last row on its first row", Box(16, 13, 6, 8), true},
-        {"one row above", Box(16, 12, 6, 8), false},
+        {"last column on its first column", Box(10, 16, 7, 8), true}, {"one column short", Box(9, 16, 7, 8), false},
+        {"first column on its last column", Box(23, 16, 6, 8), true}, {"one column past", Box(24, 16, 6, 8), false},
+        {"last row on its first row", Box(16, 13, 6, 8), true},       {"one row above", Box(16, 12, 6, 8), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, mGame->OverlapsHarmful(c.box)) << c.name;

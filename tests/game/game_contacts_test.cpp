@@ -36,10 +36,7 @@ protected:
         const TileDef* tile = mGame->GetTileMap()->GetTile(LAYER_MARKERS, col, row);
         return tile ? tile->id : std::string();
     }
-    void SetTile(int col, int row, const std::string& id)
-    {
-        mGame->GetTileMap()->SetTile(LAYER_TILES, col, row, id);
-    }
+    void SetTile(int col, int row, const std::string& id) { mGame->GetTileMap()->SetTile(LAYER_TILES, col, row, id); }
     CollisionRect PlayerBox() const
     {
         CollisionRect box;
@@ -76,12 +73,9 @@ TEST_F(GameContactsTest, PickupsGiveTheirPowerPlayTheirSoundAndEmptyTheCell)
         const char* sound;
     };
     const Case cases[] = {
-        {"key", "data/sfx/key.wav"},
-        {"double_jump", "data/sfx/double_jump.wav"},
-        {"cape", "data/sfx/double_jump.wav"},
-        {"speed_boots", "data/sfx/double_jump.wav"},
-        {"treasure", "data/sfx/treasure.wav"},
-        {"mana", "data/sfx/mana.wav"},
+        {"key", "data/sfx/key.wav"},           {"double_jump", "data/sfx/double_jump.wav"},
+        {"cape", "data/sfx/double_jump.wav"},  {"speed_boots", "data/sfx/double_jump.wav"},
+        {"treasure", "data/sfx/treasure.wav"}, {"mana", "data/sfx/mana.wav"},
     };
     for (const Case& c : cases)
     {
@@ -238,12 +232,15 @@ TEST_F(GameContactsTest, OpenKeyDoorOpensOnlyKeyDoors)
 TEST_F(GameContactsTest, DoorsOpenAsAWaveWithOneUnlockSoundPerFrame)
 {
     const LevelLegend extra = {{'y', {"key", "start"}}};
-    ASSERT_NE(nullptr, LoadLevel({
-                           ".DD.DD",
-                           "yDD.DD",
-                           "######",
-                       }, extra));
-    auto doorsLeft = [this]() {
+    ASSERT_NE(nullptr, LoadLevel(
+                           {
+                               ".DD.DD",
+                               "yDD.DD",
+                               "######",
+                           },
+                           extra));
+    auto doorsLeft = [this]()
+    {
         int doors = 0;
         for (int row = 0; row < 2; row++)
             for (int col = 0; col < 6; col++)

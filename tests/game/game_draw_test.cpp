@@ -205,8 +205,7 @@ TEST_F(GameDrawTest, DeathScreenDarkensTheLevelAndWritesTheTombstone)
         bool cycling;
         bool freeAbove;  // the row above the line is not text
     };
-    const Line lines[] = {{64, 34, true, true}, {72, 34, true, false}, {88, 18, false, true},
-                          {96, 31, false, false}};
+    const Line lines[] = {{64, 34, true, true}, {72, 34, true, false}, {88, 18, false, true}, {96, 31, false, false}};
     for (const Line& line : lines)
     {
         const int x = (320 - 8 * line.characters) / 2;
@@ -293,10 +292,14 @@ TEST_F(CalmFlashesTest, AHurtShowsAsATwoPixelRedFrameAroundTheLevelForOneDrawnFr
         bool red;
     };
     const Point points[] = {
-        {"outside the level", 0, 0, false},         {"left of the level", 39, 80, false},
-        {"top-left corner", 40, 8, true},           {"second pixel in", 41, 9, true},
-        {"third pixel in: the wall", 42, 10, false}, {"bottom-right corner", 279, 167, true},
-        {"right edge", 278, 80, true},              {"bottom edge", 160, 166, true},
+        {"outside the level", 0, 0, false},
+        {"left of the level", 39, 80, false},
+        {"top-left corner", 40, 8, true},
+        {"second pixel in", 41, 9, true},
+        {"third pixel in: the wall", 42, 10, false},
+        {"bottom-right corner", 279, 167, true},
+        {"right edge", 278, 80, true},
+        {"bottom edge", 160, 166, true},
         {"an empty cell inside", 51, 19, false},
     };
     for (const Point& p : points)

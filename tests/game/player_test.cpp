@@ -8,71 +8,40 @@
 #include <vector>
 
 #include "game/fireball.h"
-#include "rendering/animation.h"
 #include "game/game.h"
+#include "game/object_finder.h"
 #include "game/player.h"
+#include "rendering/animation.h"
 #include "support/level_test.h"
 #include "support/png_io.h"
-#include "game/object_finder.h"
 
 namespace
 {
 // A room with the player standing in the middle of its floor, 40 pixels of air above.
 const std::vector<std::string> ROOM = {
-    "########",
-    "#......#",
-    "#......#",
-    "#......#",
-    "#......#",
-    "#..P...#",
-    "########",
+    "########", "#......#", "#......#", "#......#", "#......#", "#..P...#", "########",
 };
 
 // A ledge on the left over a deep pit.
 const std::vector<std::string> LEDGE = {
-    "##########",
-    "#........#",
-    "#P.......#",
-    "###......#",
-    "#........#",
-    "#........#",
-    "#........#",
-    "#........#",
-    "##########",
+    "##########", "#........#", "#P.......#", "###......#", "#........#",
+    "#........#", "#........#", "#........#", "##########",
 };
 
 // A ledge on the right: walking left off it leaves open air on the left.
 const std::vector<std::string> LEDGE_LEFT = {
-    "##########",
-    "#........#",
-    "#......P.#",
-    "#.....####",
-    "#........#",
-    "#........#",
-    "#........#",
-    "#........#",
-    "##########",
+    "##########", "#........#", "#......P.#", "#.....####", "#........#",
+    "#........#", "#........#", "#........#", "##########",
 };
 
 // The player at the foot of a ladder that ends on row 2.
 const std::vector<std::string> LADDER = {
-    "#######",
-    "#.....#",
-    "#..H..#",
-    "#..H..#",
-    "#..H..#",
-    "#..L..#",
-    "#######",
+    "#######", "#.....#", "#..H..#", "#..H..#", "#..H..#", "#..L..#", "#######",
 };
 
 // The player standing on a one-way floor over a pit.
 const std::vector<std::string> FLOOR_OVER_PIT = {
-    "#####",
-    "#...#",
-    "#.P.#",
-    "#.=.#",
-    "#...#",
-    "#####",
+    "#####", "#...#", "#.P.#", "#.=.#", "#...#", "#####",
 };
 
 const LevelLegend PLAYER_LEGEND = {
@@ -135,8 +104,8 @@ TEST_F(PlayerTest, JumpFromRestRisesThirteenPixelsAndLandsOnItsThirtySixthUpdate
     const int top = *std::max_element(heights.begin(), heights.end());
     EXPECT_EQ(top, 13);
     EXPECT_EQ(std::find(heights.begin(), heights.end(), 13) - heights.begin() + 1, 12);
-    EXPECT_GT(heights[33], 0);  // still in the air after update 34
-    EXPECT_EQ(heights[34], 0);  // back on the start row on update 35 ...
+    EXPECT_GT(heights[33], 0);          // still in the air after update 34
+    EXPECT_EQ(heights[34], 0);          // back on the start row on update 35 ...
     EXPECT_EQ(states[34], STATE_JUMP);  // ... but not landed yet
     EXPECT_EQ(heights[35], 0);
     EXPECT_EQ(states[35], STATE_STAND);  // landing on update 36
@@ -241,7 +210,7 @@ TEST_F(PlayerTest, BothArrowKeysFollowTheWalkingRuleOnlyWhereItApplies)
     {
         const char* name;
         bool airControl;
-        PlayerState state;  // the state the player is in while both keys are held
+        PlayerState state;      // the state the player is in while both keys are held
         int expectedDirection;  // sign of the sideways motion
         bool expectedFacingRight;
     };
@@ -417,14 +386,10 @@ TEST_F(PlayerTest, TypedWordsWhileStanding)
     const char* const normal = "data/gfx/sprites/tavrin/";
     const char* const demon = "data/gfx/sprites/demon/";
     const Case cases[] = {
-        {"bonk", 10, 10, true, false, normal},
-        {"grand", 1, 1, true, false, normal},
-        {"yelp", 2, 3, true, false, normal},
-        {"kbd", 3, 3, false, false, normal},
-        {"gorbel", 3, 3, true, true, normal},
-        {"666", 3, 3, true, false, demon},
-        {"666yop", 3, 3, true, false, normal},
-        {"hello", 3, 3, true, false, normal},
+        {"bonk", 10, 10, true, false, normal}, {"grand", 1, 1, true, false, normal},
+        {"yelp", 2, 3, true, false, normal},   {"kbd", 3, 3, false, false, normal},
+        {"gorbel", 3, 3, true, true, normal},  {"666", 3, 3, true, false, demon},
+        {"666yop", 3, 3, true, false, normal}, {"hello", 3, 3, true, false, normal},
     };
     for (const Case& c : cases)
     {
@@ -503,7 +468,8 @@ TEST_F(PlayerTest, ClimbAnimationFreezesWhileThePlayerHangsStill)
     Step({SDLK_UP}, 6);
     ASSERT_EQ(player->GetState(), STATE_CLIMB);
 
-    auto frameIndices = [&](const std::vector<int>& keys) {
+    auto frameIndices = [&](const std::vector<int>& keys)
+    {
         std::vector<int> indices;
         for (int i = 0; i < 8; i++)
         {
@@ -535,7 +501,8 @@ TEST_F(PlayerTest, CastsInEveryState)
         std::vector<int> castKeys;
         PlayerState state;
     };
-    auto withSpell = [](std::vector<std::string> rows) {
+    auto withSpell = [](std::vector<std::string> rows)
+    {
         rows[1][1] = '1';  // the first marker grants the spell, the second one charge
         rows[1][2] = '1';
         return rows;

@@ -51,21 +51,22 @@ TEST(LoadQuest, QuestWithoutLevelsLoadsEmpty)
 TEST(LoadQuest, InvalidFilesGiveNoQuest)
 {
     const char* const cases[] = {
-        "quests/root_capitalised.xml",         // "Quest" is not "quest"
+        "quests/root_capitalised.xml",  // "Quest" is not "quest"
         "quests/root_other_name.xml",
         "quests/quest_after_other_element.xml",  // only the first element counts
         "quests/quest_without_id.xml",
         "quests/quest_without_text.xml",
-        "quests/level_without_text.xml",       // one broken entry spoils the whole quest
+        "quests/level_without_text.xml",  // one broken entry spoils the whole quest
         "quests/level_without_filename.xml",
         "quests/misspelt_child.xml",
         "quests/capitalised_child.xml",
         "quests/not_xml.xml",
         "quests/empty.xml",
         "quests/missing.xml",
-        "quests",                              // a folder is not a quest file
+        "quests",  // a folder is not a quest file
     };
-    for (const char* relative : cases) {
+    for (const char* relative : cases)
+    {
         SCOPED_TRACE(relative);
         EXPECT_EQ(nullptr, Load(FixturePath(relative)));
     }
@@ -86,7 +87,8 @@ TEST(LoadQuest, PathWithoutFolderGivesLevelsInTheWorkingFolder)
 TEST(LoadQuest, AbsurdFilesAreRefusedWithoutCrashing)
 {
     const std::string level = "<level filename=\"a.xml\" text=\"a\" />";
-    auto questWithLevels = [&](int count) {
+    auto questWithLevels = [&](int count)
+    {
         std::string text = "<quest id=\"q\" text=\"t\">";
         for (int i = 0; i < count; ++i)
             text += level;
@@ -138,12 +140,13 @@ TEST(QuestList, ReadsTheTrialsThenTheDeep)
         std::vector<std::string> ids;
     };
     const Case cases[] = {
-        { TEST_QUEST, DEEP_QUEST, { "test", "deep" } },
-        { nullptr, DEEP_QUEST, { "deep" } },
-        { BROKEN, DEEP_QUEST, { "deep" } },
-        { TEST_QUEST, BROKEN, { "test" } },
+        {TEST_QUEST, DEEP_QUEST, {"test", "deep"}},
+        {nullptr, DEEP_QUEST, {"deep"}},
+        {BROKEN, DEEP_QUEST, {"deep"}},
+        {TEST_QUEST, BROKEN, {"test"}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(std::string(c.testFile ? c.testFile : "missing") + " / " + (c.deepFile ? c.deepFile : "missing"));
         TempDir dir;
         if (c.testFile)
@@ -156,7 +159,8 @@ TEST(QuestList, ReadsTheTrialsThenTheDeep)
         for (int i = 0; i < list.GetQuestCount(); ++i)
             ids.push_back(list.GetQuest(i)->GetId());
         EXPECT_EQ(c.ids, ids);
-        if (const Quest* deep = list.FindQuest("deep")) {
+        if (const Quest* deep = list.FindQuest("deep"))
+        {
             EXPECT_EQ("data/levels/deep/a.xml", deep->GetLevel(0)->GetFileName());
         }
     }
@@ -168,7 +172,8 @@ TEST(QuestList, IsEmptyWhenTheBuiltInQuestDoesNotLoad)
         nullptr,  // no quest file at all
         "<quest id=\"test\" text=\"t\"><level filename=\"one.xml\" /></quest>",
     };
-    for (const char* contents : cases) {
+    for (const char* contents : cases)
+    {
         SCOPED_TRACE(contents ? contents : "missing");
         TempDir dir;
         if (contents)
@@ -186,10 +191,11 @@ TEST(QuestList, IsEmptyWhenTheBuiltInQuestDoesNotLoad)
 // order, and every title fits one line of the 8x8 font.
 TEST(QuestList, ShippedQuestsListTheirLevelsInNumberedOrder)
 {
-    QuestList list;  // tests run in the build folder, beside the built data
+    QuestList list;                      // tests run in the build folder, beside the built data
     ASSERT_GE(list.GetQuestCount(), 2);  // add-on quests, if any, come after
-    const char* const IDS[] = { "test", "deep" };
-    for (int q = 0; q < 2; ++q) {
+    const char* const IDS[] = {"test", "deep"};
+    for (int q = 0; q < 2; ++q)
+    {
         const Quest* quest = list.GetQuest(q);
         ASSERT_TRUE(quest);
         EXPECT_EQ(IDS[q], quest->GetId());
@@ -197,7 +203,8 @@ TEST(QuestList, ShippedQuestsListTheirLevelsInNumberedOrder)
         ASSERT_GT(quest->GetLevelCount(), 0);
         const std::string pattern = "data/levels/" + quest->GetId() + "/level%2d.xml%c";
         int previous = 0;
-        for (int i = 0; i < quest->GetLevelCount(); ++i) {
+        for (int i = 0; i < quest->GetLevelCount(); ++i)
+        {
             const std::string& file = quest->GetLevel(i)->GetFileName();
             int number = 0;
             char rest = 0;

@@ -2,8 +2,8 @@
 #include "game/savegame.h"
 
 #include "support/test_support.h"
-#include "utils/xml_file.h"
 #include "utils/scoped_env.h"
+#include "utils/xml_file.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +112,7 @@ TEST_F(SavegameTest, SaveWritesTheExactFormat)
     b->IncrementCompletedLevelsCount();
     b->GetLevelProgress(0)->SetProgress(2);
     b->GetLevelProgress(0)->SetThiefBadge(true);  // level 1 was never asked for: written as 0, 0
-    savegame->GetQuestProgress("a");             // a record a query alone created
+    savegame->GetQuestProgress("a");              // a record a query alone created
     QuestProgress* odd = savegame->GetQuestProgress("x&<>\"'y");
     odd->IncrementCompletedLevelsCount();
     odd->GetLevelProgress(0)->SetProgress(1);
@@ -156,7 +156,8 @@ TEST_F(SavegameTest, SavedProgressReadsBackUnchanged)
     ASSERT_EQ(3, quest->GetCompletedLevelsCount());
     const int progress[] = {1, 0, 2};
     const bool badge[] = {false, false, true};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         EXPECT_EQ(progress[i], quest->GetLevelProgress(i)->GetProgress()) << i;
         EXPECT_EQ(badge[i], quest->GetLevelProgress(i)->HasThiefBadge()) << i;
     }
@@ -169,9 +170,9 @@ TEST_F(SavegameTest, SavedProgressReadsBackUnchanged)
 
 struct ReadCase
 {
-    const char* fixture;                   // under tests/fixtures/saves, without ".xml"
-    std::string savedText;                 // what the next save writes: the progress that was kept
-    std::vector<std::string> assertions;   // failed checks reported while reading
+    const char* fixture;                  // under tests/fixtures/saves, without ".xml"
+    std::string savedText;                // what the next save writes: the progress that was kept
+    std::vector<std::string> assertions;  // failed checks reported while reading
 };
 
 // Test logs name the fixture rather than dumping the case's bytes. Beside the case's type, where
@@ -224,26 +225,22 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"crlf_line_endings", SaveText(QuestRecord("test", 1, LEVEL_2_1)), NONE},
         ReadCase{"fewer_records_than_count", SaveText(QuestRecord("test", 3, LEVEL_2_1 + LEVEL_0_0 + LEVEL_0_0)), NONE},
         ReadCase{"more_records_than_count", SaveText(QuestRecord("test", 1, LEVEL_1_0)), NONE},
-        ReadCase{"thief_badge_values", SaveText(QuestRecord("test", 4, LEVEL_0_1 + LEVEL_0_0 + LEVEL_0_0 + LEVEL_0_1)), NONE},
+        ReadCase{"thief_badge_values", SaveText(QuestRecord("test", 4, LEVEL_0_1 + LEVEL_0_0 + LEVEL_0_0 + LEVEL_0_1)),
+                 NONE},
         ReadCase{"foreign_element", SaveText(QuestRecord("a", 0) + QuestRecord("b", 0)), NONE},
-        ReadCase{"duplicate_quest_id", SaveText(QuestRecord("test", 1, LEVEL_2_1)),
+        ReadCase{"duplicate_quest_id",
+                 SaveText(QuestRecord("test", 1, LEVEL_2_1)),
                  {"mQuestProgressMap.find(questProgress->GetQuestId()) == mQuestProgressMap.end()"}},
         ReadCase{"root_only", EMPTY_SAVE, NONE},
         ReadCase{"truncated_after_record", SaveText(QuestRecord("test", 1, LEVEL_1_1)), NONE},
-        ReadCase{"root_other_name", EMPTY_SAVE, NONE},
-        ReadCase{"root_lower_case", EMPTY_SAVE, NONE},
-        ReadCase{"root_after_other_element", EMPTY_SAVE, NONE},
-        ReadCase{"not_xml", EMPTY_SAVE, NONE},
+        ReadCase{"root_other_name", EMPTY_SAVE, NONE}, ReadCase{"root_lower_case", EMPTY_SAVE, NONE},
+        ReadCase{"root_after_other_element", EMPTY_SAVE, NONE}, ReadCase{"not_xml", EMPTY_SAVE, NONE},
         ReadCase{"empty", EMPTY_SAVE, NONE},
         ReadCase{"progress_3", EMPTY_SAVE, BAD_LEVEL},  // a bad record loses the good one before it too
-        ReadCase{"progress_negative", EMPTY_SAVE, BAD_LEVEL},
-        ReadCase{"progress_not_a_number", EMPTY_SAVE, BAD_LEVEL},
-        ReadCase{"progress_missing", EMPTY_SAVE, BAD_LEVEL},
-        ReadCase{"level_record_misnamed", EMPTY_SAVE, BAD_LEVEL},
-        ReadCase{"quest_id_missing", EMPTY_SAVE, BAD_QUEST},
-        ReadCase{"count_missing", EMPTY_SAVE, BAD_QUEST},
-        ReadCase{"count_not_a_number", EMPTY_SAVE, BAD_QUEST},
-        ReadCase{"count_two_billion", EMPTY_SAVE, BAD_QUEST},
+        ReadCase{"progress_negative", EMPTY_SAVE, BAD_LEVEL}, ReadCase{"progress_not_a_number", EMPTY_SAVE, BAD_LEVEL},
+        ReadCase{"progress_missing", EMPTY_SAVE, BAD_LEVEL}, ReadCase{"level_record_misnamed", EMPTY_SAVE, BAD_LEVEL},
+        ReadCase{"quest_id_missing", EMPTY_SAVE, BAD_QUEST}, ReadCase{"count_missing", EMPTY_SAVE, BAD_QUEST},
+        ReadCase{"count_not_a_number", EMPTY_SAVE, BAD_QUEST}, ReadCase{"count_two_billion", EMPTY_SAVE, BAD_QUEST},
         ReadCase{"count_negative", EMPTY_SAVE, BAD_QUEST}),
     [](const ::testing::TestParamInfo<ReadCase>& caseInfo) { return std::string(caseInfo.param.fixture); });
 
@@ -260,7 +257,8 @@ TEST_F(SavegameTest, AbsurdSaveFilesGiveEmptyProgress)
         deep += "<LevelProgress Progress=\"0\">";
 
     // Good records, but more bytes than a save file could ever need.
-    std::string huge = "<!--" + std::string(MAX_XML_FILE_BYTES, '-') + "-->" + SaveText(QuestRecord("test", 1, LEVEL_1_0));
+    std::string huge =
+        "<!--" + std::string(MAX_XML_FILE_BYTES, '-') + "-->" + SaveText(QuestRecord("test", 1, LEVEL_1_0));
 
     struct Case
     {
@@ -273,7 +271,8 @@ TEST_F(SavegameTest, AbsurdSaveFilesGiveEmptyProgress)
         {"elements nested a hundred thousand deep", deep, NONE},
         {"a file of more than eight megabytes", huge, NONE},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         PlaceSaveFile(c.contents);
         AssertionRecorder assertions;
@@ -306,7 +305,8 @@ TEST_F(SavegameTest, GoodSaveLeavesOnlyTheSaveFile)
     PlaceSaveFile(SaveText(QuestRecord("test", 0)));
     std::unique_ptr<Savegame> savegame = Load();
     savegame->GetQuestProgress("test")->IncrementCompletedLevelsCount();
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2; ++i)
+    {
         ASSERT_TRUE(savegame->Save());
         EXPECT_EQ(std::set<std::string>{"slot1"}, SaveFolderEntries());
         EXPECT_EQ(SaveText(QuestRecord("test", 1, LEVEL_0_0)), ReadFileText(SavePath()));
@@ -344,7 +344,8 @@ TEST_F(SavegameTest, SaveFailsWhenTheFileCannotBeReplaced)
          [](const SavegameTest& t) { t.mHome.WriteFile("Documents/Zeru game is Tavrin/slot1/keep", ""); }},
         {"the save folder has gone", [](const SavegameTest& t) { fs::remove_all(t.SaveFolder()); }},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         std::unique_ptr<Savegame> savegame = Load();
         savegame->GetQuestProgress("test")->IncrementCompletedLevelsCount();
@@ -366,7 +367,8 @@ TEST_F(SavegameTest, SaveIntoReadOnlyFolderKeepsTheOldFile)
     // Privileged users write into read-only folders anyway; there is nothing to show then.
     std::string probe = SaveFolder() + "/probe";
     int fd = open(probe.c_str(), O_WRONLY | O_CREAT, 0644);
-    if (fd >= 0) {
+    if (fd >= 0)
+    {
         close(fd);
         unlink(probe.c_str());
         chmod(SaveFolder().c_str(), 0755);

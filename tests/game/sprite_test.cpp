@@ -65,8 +65,7 @@ protected:
         WritePng(mDir.Join("data/gfx/sprites/probe/white.png"), 8, 8, std::vector<uint8_t>(8 * 8 * 4, 255));
         mDir.WriteFile("data/gfx/sprites/probe/move.anim",
                        "<anim><frame image=\"look.png\" ticks=\"5\" dx=\"2\" dy=\"-1\"/></anim>");
-        mDir.WriteFile("data/gfx/sprites/probe/still.anim",
-                       "<anim><frame image=\"look.png\" ticks=\"5\"/></anim>");
+        mDir.WriteFile("data/gfx/sprites/probe/still.anim", "<anim><frame image=\"look.png\" ticks=\"5\"/></anim>");
         mDir.WriteFile("data/gfx/sprites/probe/flash.anim",
                        "<anim><frame image=\"look.png\" flashImage=\"white.png\" ticks=\"5\"/></anim>");
         ASSERT_NE(nullptr, LoadLevel({"P.", "##"}));
@@ -81,8 +80,8 @@ TEST_F(SpriteTest, BoxHangsFromTheBottomCentreAnchor)
         int left, top;
     };
     const Case cases[] = {
-        {6, 8, 10, 20, 7, 13},   // columns 7..12
-        {8, 4, 10, 15, 6, 12},   // rows 12..15
+        {6, 8, 10, 20, 7, 13},  // columns 7..12
+        {8, 4, 10, 15, 6, 12},  // rows 12..15
         {7, 1, 0, 0, -3, 0},
     };
     for (const Case& c : cases)

@@ -26,7 +26,8 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace
+{
 
 // ---- the six readers, each summed up in one line -------------------------------------------------
 
@@ -52,8 +53,9 @@ std::string SummarizeTileSet(const std::string& path)
 std::string SummarizeLevel(const std::string& path)
 {
     TileSet tileSet;
-    for (const TileDef& tile : { TileDef{ "empty", 0, nullptr, COLLISION_EMPTY }, TileDef{ "wall", 0, nullptr, COLLISION_WALL },
-                                 TileDef{ "none", 1, nullptr, COLLISION_EMPTY }, TileDef{ "start", 1, nullptr, COLLISION_EMPTY } })
+    for (const TileDef& tile :
+         {TileDef{"empty", 0, nullptr, COLLISION_EMPTY}, TileDef{"wall", 0, nullptr, COLLISION_WALL},
+          TileDef{"none", 1, nullptr, COLLISION_EMPTY}, TileDef{"start", 1, nullptr, COLLISION_EMPTY}})
         tileSet.AddTile(tile);
     std::unique_ptr<TileMap> map(TileMap::Create(path, &tileSet));
     const std::string size = std::to_string(map->GetTileCountX()) + "x" + std::to_string(map->GetTileCountY()) +
@@ -83,7 +85,8 @@ std::string SummarizeAnimation(const std::string& path)
     const Animation* animation = cache.GetAnimation(path);
     if (!animation)
         return NO_ANIMATION;
-    return "frames=" + std::to_string(animation->GetFrameCount()) + " ticks=" + std::to_string(animation->GetTotalTicks());
+    return "frames=" + std::to_string(animation->GetFrameCount()) +
+           " ticks=" + std::to_string(animation->GetTotalTicks());
 }
 
 std::string SummarizeFont(const std::string& path)
@@ -99,26 +102,28 @@ struct Reader
     const char* name;
     const char* fileName;  // where the reader looks, inside the case's folder (the save: its HOME)
     const char* brokenPath;
-    const char* good;  // a small file the reader accepts
+    const char* good;      // a small file the reader accepts
     const char* deepRoot;  // opens a file whose next element is nested far beyond any real file
     const char* deepChild;
     std::function<std::string(const std::string&)> summarize;
 };
 
 const Reader READERS[] = {
-    { "TileSet", "tileset.xml", NO_TILE_SET, "<tileset><tile id='empty' layer='0' image='a.png'/></tileset>",
-      "<tileset>", "tile", SummarizeTileSet },
-    { "Level", "level.xml", BLANK_MAP, "<tilemap tilecountx='2' tilecounty='1'><tiles layer='0'>wall wall</tiles></tilemap>",
-      "<tilemap tilecountx='1' tilecounty='1'>", "tiles", SummarizeLevel },
-    { "Quest", "quest.xml", NO_QUEST, "<quest id='q' text='t'><level filename='a.xml' text='a'/></quest>",
-      "<quest id='q' text='t'>", "level", SummarizeQuest },
-    { "Save", "Documents/Zeru game is Tavrin/slot1", EMPTY_PROGRESS,
-      "<TavrinSavegame><QuestProgress QuestId='test' CompletedLevelsCount='1'/></TavrinSavegame>",
-      "<TavrinSavegame><QuestProgress QuestId='test' CompletedLevelsCount='1'>", "LevelProgress", SummarizeSave },
-    { "Animation", "walk.anim", NO_ANIMATION, "<anim><frame image='a.png' ticks='3'/></anim>",
-      "<anim>", "frame", SummarizeAnimation },
-    { "Font", "font.fnt", NO_FONT, "<font image='glyphs.png' height='8'><letter char='A' x='0' y='0' sizeX='4' sizeY='5'/></font>",
-      "<font image='glyphs.png' height='8'>", "letter", SummarizeFont },
+    {"TileSet", "tileset.xml", NO_TILE_SET, "<tileset><tile id='empty' layer='0' image='a.png'/></tileset>",
+     "<tileset>", "tile", SummarizeTileSet},
+    {"Level", "level.xml", BLANK_MAP,
+     "<tilemap tilecountx='2' tilecounty='1'><tiles layer='0'>wall wall</tiles></tilemap>",
+     "<tilemap tilecountx='1' tilecounty='1'>", "tiles", SummarizeLevel},
+    {"Quest", "quest.xml", NO_QUEST, "<quest id='q' text='t'><level filename='a.xml' text='a'/></quest>",
+     "<quest id='q' text='t'>", "level", SummarizeQuest},
+    {"Save", "Documents/Zeru game is Tavrin/slot1", EMPTY_PROGRESS,
+     "<TavrinSavegame><QuestProgress QuestId='test' CompletedLevelsCount='1'/></TavrinSavegame>",
+     "<TavrinSavegame><QuestProgress QuestId='test' CompletedLevelsCount='1'>", "LevelProgress", SummarizeSave},
+    {"Animation", "walk.anim", NO_ANIMATION, "<anim><frame image='a.png' ticks='3'/></anim>", "<anim>", "frame",
+     SummarizeAnimation},
+    {"Font", "font.fnt", NO_FONT,
+     "<font image='glyphs.png' height='8'><letter char='A' x='0' y='0' sizeX='4' sizeY='5'/></font>",
+     "<font image='glyphs.png' height='8'>", "letter", SummarizeFont},
 };
 
 const Reader& FindReader(const std::string& name)
@@ -171,20 +176,20 @@ protected:
     std::string PathOf(const Reader& reader) const { return mDir.Join(reader.fileName); }
 
     TempDir mDir;
-    ScopedEnv mHome{ "HOME", mDir.GetPath() };
-    ScopedEnv mConfig{ "XDG_CONFIG_HOME", mDir.Join(".config") };
+    ScopedEnv mHome{"HOME", mDir.GetPath()};
+    ScopedEnv mConfig{"XDG_CONFIG_HOME", mDir.Join(".config")};
 };
 
 // ---- things that are not small regular files, for every reader ----------------------------------
 
 enum Placement
 {
-    GOOD_FILE,       // the reader's small good file, to show the others differ only in the placement
-    FOLDER,          // a folder where the file should be
-    NAMED_PIPE,      // opening it for reading would wait forever for a writer
-    SYMLINK_LOOP,    // a link that never resolves
-    DEEP_NESTING,    // good elements nested two hundred thousand deep: TinyXML recurses per level
-    OVERSIZED,       // the good file, padded past the largest file any reader takes
+    GOOD_FILE,     // the reader's small good file, to show the others differ only in the placement
+    FOLDER,        // a folder where the file should be
+    NAMED_PIPE,    // opening it for reading would wait forever for a writer
+    SYMLINK_LOOP,  // a link that never resolves
+    DEEP_NESTING,  // good elements nested two hundred thousand deep: TinyXML recurses per level
+    OVERSIZED,     // the good file, padded past the largest file any reader takes
 };
 
 struct PlacementCase
@@ -194,8 +199,8 @@ struct PlacementCase
 };
 
 const PlacementCase PLACEMENTS[] = {
-    { "GoodFile", GOOD_FILE }, { "Folder", FOLDER }, { "NamedPipe", NAMED_PIPE },
-    { "SymlinkLoop", SYMLINK_LOOP }, { "DeepNesting", DEEP_NESTING }, { "Oversized", OVERSIZED },
+    {"GoodFile", GOOD_FILE},       {"Folder", FOLDER},       {"NamedPipe", NAMED_PIPE}, {"SymlinkLoop", SYMLINK_LOOP},
+    {"DeepNesting", DEEP_NESTING}, {"Oversized", OVERSIZED},
 };
 
 class PlacementTest : public BrokenFileTest,
@@ -205,30 +210,24 @@ protected:
     void Place(const Reader& reader, Placement placement)
     {
         const std::string path = PathOf(reader);
-        switch (placement) {
-        case GOOD_FILE:
-            mDir.WriteFile(reader.fileName, reader.good);
-            break;
-        case FOLDER:
-            mDir.WriteFile(std::string(reader.fileName) + "/inside", reader.good);
-            break;
-        case NAMED_PIPE:
-            ASSERT_EQ(0, mkfifo(path.c_str(), 0644));
-            break;
+        switch (placement)
+        {
+        case GOOD_FILE: mDir.WriteFile(reader.fileName, reader.good); break;
+        case FOLDER: mDir.WriteFile(std::string(reader.fileName) + "/inside", reader.good); break;
+        case NAMED_PIPE: ASSERT_EQ(0, mkfifo(path.c_str(), 0644)); break;
         case SYMLINK_LOOP:
             ASSERT_EQ(0, symlink((path + ".other").c_str(), path.c_str()));
             ASSERT_EQ(0, symlink(path.c_str(), (path + ".other").c_str()));
             break;
-        case DEEP_NESTING: {
+        case DEEP_NESTING:
+        {
             std::string text = reader.deepRoot;
             for (int i = 0; i < 200000; i++)
                 text += std::string("<") + reader.deepChild + ">";
             mDir.WriteFile(reader.fileName, text);
             break;
         }
-        case OVERSIZED:
-            mDir.WriteFile(reader.fileName, reader.good + std::string(MAX_XML_FILE_BYTES, ' '));
-            break;
+        case OVERSIZED: mDir.WriteFile(reader.fileName, reader.good + std::string(MAX_XML_FILE_BYTES, ' ')); break;
         }
     }
 };
@@ -253,16 +252,18 @@ std::vector<const Reader*> AllReaders()
     return readers;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Readers, PlacementTest, ::testing::Combine(::testing::ValuesIn(AllReaders()), ::testing::ValuesIn(PLACEMENTS)),
-    [](const ::testing::TestParamInfo<PlacementTest::ParamType>& caseInfo) {
-        return std::string(std::get<0>(caseInfo.param)->name) + "_" + std::get<1>(caseInfo.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Readers, PlacementTest,
+                         ::testing::Combine(::testing::ValuesIn(AllReaders()), ::testing::ValuesIn(PLACEMENTS)),
+                         [](const ::testing::TestParamInfo<PlacementTest::ParamType>& caseInfo) {
+                             return std::string(std::get<0>(caseInfo.param)->name) + "_" +
+                                    std::get<1>(caseInfo.param).name;
+                         });
 
 // A file without read permission; the superuser reads it anyway, so the case only runs for others.
 TEST_F(BrokenFileTest, UnreadableFilesEndOnTheBrokenPath)
 {
-    for (const Reader& reader : READERS) {
+    for (const Reader& reader : READERS)
+    {
         SCOPED_TRACE(reader.name);
         const std::string path = mDir.WriteFile(reader.fileName, reader.good);
         ASSERT_EQ(0, chmod(path.c_str(), 0));
@@ -301,54 +302,53 @@ INSTANTIATE_TEST_SUITE_P(
         // A declaration puts TinyXML in UTF-8 mode, where a character cut short by the end of the
         // file made it step over the end of its buffer. The strict readers refuse the parse error;
         // the others read what parsed before it.
-        ContentCase{ "TileSet", "tileset/declared_then_cut_character.xml", NO_TILE_SET },
-        ContentCase{ "Level", "level/declared_then_cut_character.xml", BLANK_MAP },
-        ContentCase{ "Quest", "quest/declared_then_cut_character.xml", "levels=0" },
-        ContentCase{ "Save", "save/declared_then_cut_character.xml", "test=1" },
-        ContentCase{ "Animation", "anim/declared_then_cut_character.anim", NO_ANIMATION },
-        ContentCase{ "Font", "font/declared_then_cut_character.fnt", "height=8 width(AB)=5" },
-        ContentCase{ "TileSet", "tileset/binary_garbage.xml", NO_TILE_SET },
-        ContentCase{ "TileSet", "tileset/truncated_in_attribute.xml", NO_TILE_SET },
-        ContentCase{ "TileSet", "tileset/root_capitalised.xml", NO_TILE_SET },
-        ContentCase{ "TileSet", "tileset/tile_capitalised.xml", NO_TILE_SET },
-        ContentCase{ "TileSet", "tileset/layer_empty_text.xml", NO_TILE_SET },
-        ContentCase{ "Level", "level/empty.xml", BLANK_MAP },
-        ContentCase{ "Level", "level/binary_garbage.xml", BLANK_MAP },
-        ContentCase{ "Level", "level/truncated_in_text.xml", BLANK_MAP },
-        ContentCase{ "Level", "level/root_capitalised.xml", BLANK_MAP },
-        ContentCase{ "Level", "level/size_empty_text.xml", BLANK_MAP },
-        ContentCase{ "Level", "level/size_hundred_thousand_square.xml", BLANK_MAP },
+        ContentCase{"TileSet", "tileset/declared_then_cut_character.xml", NO_TILE_SET},
+        ContentCase{"Level", "level/declared_then_cut_character.xml", BLANK_MAP},
+        ContentCase{"Quest", "quest/declared_then_cut_character.xml", "levels=0"},
+        ContentCase{"Save", "save/declared_then_cut_character.xml", "test=1"},
+        ContentCase{"Animation", "anim/declared_then_cut_character.anim", NO_ANIMATION},
+        ContentCase{"Font", "font/declared_then_cut_character.fnt", "height=8 width(AB)=5"},
+        ContentCase{"TileSet", "tileset/binary_garbage.xml", NO_TILE_SET},
+        ContentCase{"TileSet", "tileset/truncated_in_attribute.xml", NO_TILE_SET},
+        ContentCase{"TileSet", "tileset/root_capitalised.xml", NO_TILE_SET},
+        ContentCase{"TileSet", "tileset/tile_capitalised.xml", NO_TILE_SET},
+        ContentCase{"TileSet", "tileset/layer_empty_text.xml", NO_TILE_SET},
+        ContentCase{"Level", "level/empty.xml", BLANK_MAP}, ContentCase{"Level", "level/binary_garbage.xml", BLANK_MAP},
+        ContentCase{"Level", "level/truncated_in_text.xml", BLANK_MAP},
+        ContentCase{"Level", "level/root_capitalised.xml", BLANK_MAP},
+        ContentCase{"Level", "level/size_empty_text.xml", BLANK_MAP},
+        ContentCase{"Level", "level/size_hundred_thousand_square.xml", BLANK_MAP},
         // Only "tiles" fills a layer; a differently written name is another element, and ignored.
-        ContentCase{ "Level", "level/tiles_capitalised.xml", "2x1 layers=0" },
-        ContentCase{ "Quest", "quest/binary_garbage.xml", NO_QUEST },
+        ContentCase{"Level", "level/tiles_capitalised.xml", "2x1 layers=0"},
+        ContentCase{"Quest", "quest/binary_garbage.xml", NO_QUEST},
         // The quest reader looks at whatever parsed before an error: an entry cut short lacks its
         // text, which spoils the whole quest; a wrongly written end tag after whole entries does not.
-        ContentCase{ "Quest", "quest/truncated_in_level.xml", NO_QUEST },
-        ContentCase{ "Quest", "quest/end_tag_wrong_case.xml", "levels=1" },
-        ContentCase{ "Save", "save/binary_garbage.xml", EMPTY_PROGRESS },
-        ContentCase{ "Save", "save/truncated_in_record.xml", EMPTY_PROGRESS },
-        ContentCase{ "Save", "save/progress_fraction.xml", "test=1" },
-        ContentCase{ "Animation", "anim/empty.anim", NO_ANIMATION },
-        ContentCase{ "Animation", "anim/binary_garbage.anim", NO_ANIMATION },
-        ContentCase{ "Animation", "anim/truncated.anim", NO_ANIMATION },
+        ContentCase{"Quest", "quest/truncated_in_level.xml", NO_QUEST},
+        ContentCase{"Quest", "quest/end_tag_wrong_case.xml", "levels=1"},
+        ContentCase{"Save", "save/binary_garbage.xml", EMPTY_PROGRESS},
+        ContentCase{"Save", "save/truncated_in_record.xml", EMPTY_PROGRESS},
+        ContentCase{"Save", "save/progress_fraction.xml", "test=1"},
+        ContentCase{"Animation", "anim/empty.anim", NO_ANIMATION},
+        ContentCase{"Animation", "anim/binary_garbage.anim", NO_ANIMATION},
+        ContentCase{"Animation", "anim/truncated.anim", NO_ANIMATION},
         // Ticks are read with atoi: a word counts 0, a negative count is kept as written.
-        ContentCase{ "Animation", "anim/ticks_not_a_number.anim", "frames=2 ticks=2" },
-        ContentCase{ "Animation", "anim/ticks_negative.anim", "frames=2 ticks=-2" },
-        ContentCase{ "Animation", "anim/offsets_not_numbers.anim", "frames=1 ticks=3" },
-        ContentCase{ "Font", "font/empty.fnt", NO_FONT },
-        ContentCase{ "Font", "font/binary_garbage.fnt", NO_FONT },
+        ContentCase{"Animation", "anim/ticks_not_a_number.anim", "frames=2 ticks=2"},
+        ContentCase{"Animation", "anim/ticks_negative.anim", "frames=2 ticks=-2"},
+        ContentCase{"Animation", "anim/offsets_not_numbers.anim", "frames=1 ticks=3"},
+        ContentCase{"Font", "font/empty.fnt", NO_FONT}, ContentCase{"Font", "font/binary_garbage.fnt", NO_FONT},
         // Like the quest reader, the font reader keeps what parsed: the letter cut short has no size.
-        ContentCase{ "Font", "font/truncated.fnt", "height=8 width(AB)=6" },
-        ContentCase{ "Font", "font/image_missing.fnt", NO_FONT },
-        ContentCase{ "Font", "font/names_capitalised.fnt", "height=8 width(AB)=9" },
+        ContentCase{"Font", "font/truncated.fnt", "height=8 width(AB)=6"},
+        ContentCase{"Font", "font/image_missing.fnt", NO_FONT},
+        ContentCase{"Font", "font/names_capitalised.fnt", "height=8 width(AB)=9"},
         // Numbers are read with atoi: a word counts 0.
-        ContentCase{ "Font", "font/numbers_not_numbers.fnt", "height=0 width(AB)=5" },
-        ContentCase{ "Font", "font/numbers_negative.fnt", "height=-8 width(AB)=1" },
+        ContentCase{"Font", "font/numbers_not_numbers.fnt", "height=0 width(AB)=5"},
+        ContentCase{"Font", "font/numbers_negative.fnt", "height=-8 width(AB)=1"},
         // A number no font could use makes the file unreadable; up to the limit it is read.
-        ContentCase{ "Font", "font/numbers_at_limit.fnt", "height=16384 width(AB)=16389" },
-        ContentCase{ "Font", "font/number_just_beyond_limit.fnt", NO_FONT },
-        ContentCase{ "Font", "font/numbers_huge.fnt", NO_FONT }),
-    [](const ::testing::TestParamInfo<ContentCase>& caseInfo) {
+        ContentCase{"Font", "font/numbers_at_limit.fnt", "height=16384 width(AB)=16389"},
+        ContentCase{"Font", "font/number_just_beyond_limit.fnt", NO_FONT},
+        ContentCase{"Font", "font/numbers_huge.fnt", NO_FONT}),
+    [](const ::testing::TestParamInfo<ContentCase>& caseInfo)
+    {
         std::string name = caseInfo.param.fixture;
         for (char& c : name)
             if (!isalnum(static_cast<unsigned char>(c)))

@@ -50,7 +50,8 @@ TEST_F(ReadOnlySaveTest, CompletedLevelIsReportedPlayedOnAndSavedOnceTheFolderIs
         ASSERT_TRUE(finished);
         {
             ScopedUnprivileged unprivileged;
-            if (!unprivileged.IsActive()) {
+            if (!unprivileged.IsActive())
+            {
                 chmod(SaveFolder().c_str(), 0755);
                 delete finished;
                 GTEST_SKIP() << "cannot take an unprivileged user's rights";
@@ -59,12 +60,14 @@ TEST_F(ReadOnlySaveTest, CompletedLevelIsReportedPlayedOnAndSavedOnceTheFolderIs
         }
         EXPECT_EQ(std::vector<std::string>{"saveOk"}, assertions.GetConditions());
         EXPECT_EQ(before, ReadFileText(SavePath()));
-        EXPECT_EQ(std::set<std::string>{"slot1"}, [&] {
-            std::set<std::string> names;
-            for (const fs::directory_entry& entry : fs::directory_iterator(SaveFolder()))
-                names.insert(entry.path().filename().string());
-            return names;
-        }());
+        EXPECT_EQ(std::set<std::string>{"slot1"},
+                  [&]
+                  {
+                      std::set<std::string> names;
+                      for (const fs::directory_entry& entry : fs::directory_iterator(SaveFolder()))
+                          names.insert(entry.path().filename().string());
+                      return names;
+                  }());
         // The run's result is kept in memory and the way on is open.
         EXPECT_EQ(1, savegame->GetQuestProgress("test")->GetCompletedLevelsCount());
         EXPECT_EQ(RESULT_PERFECT, screen->GetResult());

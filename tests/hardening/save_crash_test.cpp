@@ -59,18 +59,21 @@ int ReadProgress(Savegame& savegame)
 {
     int total = 0;
     bool ended = false;
-    for (int quest = 0; quest < MAX_QUESTS; ++quest) {
+    for (int quest = 0; quest < MAX_QUESTS; ++quest)
+    {
         QuestProgress* progress = savegame.GetQuestProgress(QuestId(quest));
         const int count = progress->GetCompletedLevelsCount();
         if (ended && count != 0)
             return -1;
-        if (count == 0) {
+        if (count == 0)
+        {
             ended = true;
             continue;
         }
         if (count > LEVELS_PER_QUEST)
             return -1;
-        for (int level = 0; level < count; ++level) {
+        for (int level = 0; level < count; ++level)
+        {
             const LevelProgress* record = progress->GetLevelProgress(level);
             const int index = quest * LEVELS_PER_QUEST + level;
             if (record->GetProgress() != LevelGrade(index) || record->HasThiefBadge() != LevelBadge(index))
@@ -95,7 +98,8 @@ void WriteInt(int fd, int value)
 {
     Savegame* savegame = Savegame::LoadOrCreate();
     WriteInt(fd, 0);
-    for (;;) {
+    for (;;)
+    {
         AddProgress(*savegame, ++n);
         WriteInt(fd, savegame->Save() ? n : SAVE_FAILED);
     }
@@ -112,8 +116,8 @@ bool ReadInt(int fd, int& value)
 
 struct Trial
 {
-    int confirmed = 0;         // last progress the child reported saved
-    bool saveFailed = false;   // the child reported a failed save
+    int confirmed = 0;             // last progress the child reported saved
+    bool saveFailed = false;       // the child reported a failed save
     bool childMisbehaved = false;  // it stopped reporting, or ended other than by the kill
 };
 
@@ -123,18 +127,21 @@ Trial RunTrial(int startProgress, int saves, double fraction)
     Trial trial;
     trial.confirmed = startProgress;
     int fds[2];
-    if (pipe(fds) != 0) {
+    if (pipe(fds) != 0)
+    {
         trial.childMisbehaved = true;
         return trial;
     }
     std::fflush(nullptr);
     const pid_t pid = fork();
-    if (pid == 0) {
+    if (pid == 0)
+    {
         close(fds[0]);
         SaveForever(fds[1], startProgress);
     }
     close(fds[1]);
-    if (pid < 0) {
+    if (pid < 0)
+    {
         close(fds[0]);
         trial.childMisbehaved = true;
         return trial;
@@ -144,7 +151,8 @@ Trial RunTrial(int startProgress, int saves, double fraction)
     bool reading = ReadInt(fds[0], value) && value == 0;  // ready
     auto last = std::chrono::steady_clock::now();
     auto cycle = std::chrono::microseconds(500);  // before the first save: a guess
-    for (int i = 0; reading && i < saves; ++i) {
+    for (int i = 0; reading && i < saves; ++i)
+    {
         reading = ReadInt(fds[0], value);
         const auto now = std::chrono::steady_clock::now();
         cycle = std::chrono::duration_cast<std::chrono::microseconds>(now - last);
@@ -163,7 +171,8 @@ Trial RunTrial(int startProgress, int saves, double fraction)
     if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
         trial.childMisbehaved = true;
     // Saves confirmed after the last read, up to the kill.
-    while (ReadInt(fds[0], value)) {
+    while (ReadInt(fds[0], value))
+    {
         if (value == SAVE_FAILED)
             trial.saveFailed = true;
         else
@@ -190,7 +199,8 @@ TEST(SaveCrashTest, KilledDuringSavesTheFileHoldsTheConfirmedOrTheNextProgress)
     std::mt19937 random(20240611u);
     int onDisk = 1;
     int keptOld = 0, tookNew = 0, temporaryLeft = 0;
-    for (int t = 0; t < TRIALS; ++t) {
+    for (int t = 0; t < TRIALS; ++t)
+    {
         const int saves = std::uniform_int_distribution<int>(0, 3)(random);
         const double fraction = std::uniform_real_distribution<double>(0.0, 1.0)(random);
         const Trial trial = RunTrial(onDisk, saves, fraction);
@@ -205,8 +215,8 @@ TEST(SaveCrashTest, KilledDuringSavesTheFileHoldsTheConfirmedOrTheNextProgress)
         ASSERT_TRUE(assertions.IsEmpty()) << "trial " << t << ": " << assertions.GetConditions()[0];
         // Less than confirmed would be lost progress; 0 the fall back to an empty savegame.
         ASSERT_TRUE(progress == trial.confirmed || progress == trial.confirmed + 1)
-            << "trial " << t << ": the file holds progress " << progress << ", confirmed " << trial.confirmed
-            << "\n" << ReadFileText(savePath);
+            << "trial " << t << ": the file holds progress " << progress << ", confirmed " << trial.confirmed << "\n"
+            << ReadFileText(savePath);
         ASSERT_GE(progress, onDisk) << "trial " << t;
         const std::string text = ReadFileText(savePath);
         const std::string end = "</TavrinSavegame>\n";

@@ -44,7 +44,8 @@ const std::string THREE_LEVELS_AND_A_BAD_RECORD =
     SaveText(QuestRecord("test", 3, GOOD_LEVEL + GOOD_LEVEL + GOOD_LEVEL) + QuestRecord("other", 1001, ""));
 // What the save writes after one more level of "test": on empty progress, or on the three levels.
 const std::string ONE_LEVEL_SAVED = SaveText(QuestRecord("test", 1, NEW_LEVEL));
-const std::string FOUR_LEVELS_SAVED = SaveText(QuestRecord("test", 4, GOOD_LEVEL + GOOD_LEVEL + GOOD_LEVEL + NEW_LEVEL));
+const std::string FOUR_LEVELS_SAVED =
+    SaveText(QuestRecord("test", 4, GOOD_LEVEL + GOOD_LEVEL + GOOD_LEVEL + NEW_LEVEL));
 
 // "slot1.unreadable-YYYYMMDD-HHMMSS" for a moment, as the game names its copies.
 std::string CopyName(time_t when)
@@ -87,12 +88,15 @@ public:
         bool saved = false;
         {
             std::unique_ptr<ScopedUnprivileged> user(unprivileged ? new ScopedUnprivileged() : nullptr);
-            if (!user || user->IsActive()) {
+            if (!user || user->IsActive())
+            {
                 std::unique_ptr<Savegame> savegame(Savegame::LoadOrCreate());
                 savegame->GetQuestProgress("test")->IncrementCompletedLevelsCount();
                 saved = savegame->Save();
                 mSecondSave = savegame->Save();
-            } else {
+            }
+            else
+            {
                 mSkipped = true;
             }
         }
@@ -113,12 +117,12 @@ struct KeepCase
 {
     const char* name;
     std::function<void(SaveKeepingTest&)> place;  // the save folder as the game finds it
-    bool unprivileged;       // permissions must apply
-    bool saved;              // Save returns true
-    bool copied;             // the old file is copied aside (its bytes are those of `old`)
-    std::string old;         // the bytes of the file a save would replace, before it
-    std::string savedText;   // what that file holds after a save
-    std::string linkTo;      // when set: slot1 is a link that stays, to this file in mElsewhere
+    bool unprivileged;                            // permissions must apply
+    bool saved;                                   // Save returns true
+    bool copied;                                  // the old file is copied aside (its bytes are those of `old`)
+    std::string old;                              // the bytes of the file a save would replace, before it
+    std::string savedText;                        // what that file holds after a save
+    std::string linkTo;                           // when set: slot1 is a link that stays, to this file in mElsewhere
 };
 
 void PrintTo(const KeepCase& c, std::ostream* os) { *os << c.name; }
@@ -147,31 +151,40 @@ TEST_P(KeepsTheOldProgress, AndSaysWhere)
     for (const std::string& name : Entries())
         if (!before.count(name))
             copies.insert(name);
-    if (c.copied) {
+    if (c.copied)
+    {
         ASSERT_EQ(1u, copies.size()) << "one copy, made once, whatever the saves after it";
         const std::string copy = InFolder(*copies.begin());
         EXPECT_TRUE(std::regex_match(*copies.begin(), std::regex("slot1\\.unreadable-[0-9]{8}-[0-9]{6}(-[0-9]+)?")))
             << *copies.begin();
         EXPECT_EQ(c.old, ReadFileText(copy));
         // One line (beside the reader's reports of the bad record).
-        EXPECT_NE(std::string::npos, ("\n" + mSaveErrors).find("\ntavrin: the save file " + SavePath() +
-                                                      " could not be read; it is kept as " + copy + "\n"))
+        EXPECT_NE(std::string::npos, ("\n" + mSaveErrors)
+                                         .find("\ntavrin: the save file " + SavePath() +
+                                               " could not be read; it is kept as " + copy + "\n"))
             << mSaveErrors;
-    } else {
+    }
+    else
+    {
         EXPECT_TRUE(copies.empty()) << *copies.begin();
     }
-    if (c.saved) {
+    if (c.saved)
+    {
         EXPECT_EQ(c.savedText, ReadFileText(replaced));
         EXPECT_TRUE(mSecondSave);
-        if (!c.copied) {
+        if (!c.copied)
+        {
             EXPECT_EQ("", mSaveErrors);
         }
-    } else {
+    }
+    else
+    {
         EXPECT_EQ(c.old, ReadFileText(replaced)) << "the file that was not saved over";
         EXPECT_NE(std::string::npos, mSaveErrors.find("progress not saved")) << mSaveErrors;
         EXPECT_NE(std::string::npos, mSaveErrors.find(replaced)) << mSaveErrors;
     }
-    if (!c.linkTo.empty()) {
+    if (!c.linkTo.empty())
+    {
         EXPECT_TRUE(fs::is_symlink(SavePath()));
         EXPECT_EQ(fs::path(replaced), fs::canonical(SavePath()));
         for (const fs::directory_entry& entry : fs::directory_iterator(mElsewhere.GetPath()))
@@ -191,63 +204,73 @@ void LinkSave(SaveKeepingTest& t, const std::string& name, bool relative)
 
 INSTANTIATE_TEST_SUITE_P(
     Savegame, KeepsTheOldProgress,
-    ::testing::Values(
-        KeepCase{"BadRecord", [](SaveKeepingTest& test) { test.PlaceSave(THREE_LEVELS_AND_A_BAD_RECORD); }, false, true,
-                 true, THREE_LEVELS_AND_A_BAD_RECORD, ONE_LEVEL_SAVED, ""},
-        KeepCase{"NineMegabyteComment",
-                 [](SaveKeepingTest& test) { test.PlaceSave("<!--" + std::string(9000000, 'x') + "-->" + THREE_LEVELS); },
-                 false, true, true, "<!--" + std::string(9000000, 'x') + "-->" + THREE_LEVELS, ONE_LEVEL_SAVED, ""},
-        KeepCase{"EmptyFile", [](SaveKeepingTest& test) { test.PlaceSave(""); }, false, true, true, "", ONE_LEVEL_SAVED, ""},
-        KeepCase{"ReadOnlyFile",
-                 [](SaveKeepingTest& test) {
-                     test.PlaceSave(THREE_LEVELS);
-                     test.OpenWay();
-                     chmod(test.SavePath().c_str(), 0444);
-                 },
-                 true, false, false, THREE_LEVELS, "", ""},
-        KeepCase{"ReadOnlyFolder",
-                 [](SaveKeepingTest& test) {
-                     test.PlaceSave(THREE_LEVELS);
-                     test.OpenWay();
-                     chmod(test.Folder().c_str(), 0555);
-                 },
-                 true, false, false, THREE_LEVELS, "", ""},
-        KeepCase{"BadFileInAReadOnlyFolder",
-                 [](SaveKeepingTest& test) {
-                     test.PlaceSave(THREE_LEVELS_AND_A_BAD_RECORD);
-                     test.OpenWay();
-                     chmod(test.Folder().c_str(), 0555);
-                 },
-                 true, false, false, THREE_LEVELS_AND_A_BAD_RECORD, "", ""},
-        // Writable but not readable: no copy can be made, so the file is not replaced either.
-        KeepCase{"FileThatCannotBeRead",
-                 [](SaveKeepingTest& test) {
-                     test.PlaceSave(THREE_LEVELS);
-                     test.OpenWay();
-                     chmod(test.SavePath().c_str(), 0222);
-                 },
-                 true, false, false, THREE_LEVELS, "", ""},
-        KeepCase{"LinkToGoodProgress",
-                 [](SaveKeepingTest& test) {
-                     test.mElsewhere.WriteFile("progress.xml", THREE_LEVELS);
-                     LinkSave(test, "progress.xml", false);
-                 },
-                 false, true, false, THREE_LEVELS, FOUR_LEVELS_SAVED, "progress.xml"},
-        KeepCase{"RelativeLinkToABadFile",
-                 [](SaveKeepingTest& test) {
-                     test.mElsewhere.WriteFile("bad.xml", THREE_LEVELS_AND_A_BAD_RECORD);
-                     LinkSave(test, "bad.xml", true);
-                 },
-                 false, true, true, THREE_LEVELS_AND_A_BAD_RECORD, ONE_LEVEL_SAVED, "bad.xml"},
-        KeepCase{"LinkToALink",
-                 [](SaveKeepingTest& test) {
-                     test.mElsewhere.WriteFile("progress.xml", THREE_LEVELS);
-                     fs::create_symlink("progress.xml", test.mElsewhere.Join("current"));
-                     LinkSave(test, "current", false);
-                 },
-                 false, true, false, THREE_LEVELS, FOUR_LEVELS_SAVED, "progress.xml"},
-        KeepCase{"DanglingLink", [](SaveKeepingTest& test) { LinkSave(test, "not_yet.xml", false); }, false, true, false,
-                 "", ONE_LEVEL_SAVED, "not_yet.xml"}),
+    ::testing::Values(KeepCase{"BadRecord",
+                               [](SaveKeepingTest& test) { test.PlaceSave(THREE_LEVELS_AND_A_BAD_RECORD); }, false,
+                               true, true, THREE_LEVELS_AND_A_BAD_RECORD, ONE_LEVEL_SAVED, ""},
+                      KeepCase{"NineMegabyteComment",
+                               [](SaveKeepingTest& test)
+                               { test.PlaceSave("<!--" + std::string(9000000, 'x') + "-->" + THREE_LEVELS); },
+                               false, true, true, "<!--" + std::string(9000000, 'x') + "-->" + THREE_LEVELS,
+                               ONE_LEVEL_SAVED, ""},
+                      KeepCase{"EmptyFile", [](SaveKeepingTest& test) { test.PlaceSave(""); }, false, true, true, "",
+                               ONE_LEVEL_SAVED, ""},
+                      KeepCase{"ReadOnlyFile",
+                               [](SaveKeepingTest& test)
+                               {
+                                   test.PlaceSave(THREE_LEVELS);
+                                   test.OpenWay();
+                                   chmod(test.SavePath().c_str(), 0444);
+                               },
+                               true, false, false, THREE_LEVELS, "", ""},
+                      KeepCase{"ReadOnlyFolder",
+                               [](SaveKeepingTest& test)
+                               {
+                                   test.PlaceSave(THREE_LEVELS);
+                                   test.OpenWay();
+                                   chmod(test.Folder().c_str(), 0555);
+                               },
+                               true, false, false, THREE_LEVELS, "", ""},
+                      KeepCase{"BadFileInAReadOnlyFolder",
+                               [](SaveKeepingTest& test)
+                               {
+                                   test.PlaceSave(THREE_LEVELS_AND_A_BAD_RECORD);
+                                   test.OpenWay();
+                                   chmod(test.Folder().c_str(), 0555);
+                               },
+                               true, false, false, THREE_LEVELS_AND_A_BAD_RECORD, "", ""},
+                      // Writable but not readable: no copy can be made, so the file is not replaced either.
+                      KeepCase{"FileThatCannotBeRead",
+                               [](SaveKeepingTest& test)
+                               {
+                                   test.PlaceSave(THREE_LEVELS);
+                                   test.OpenWay();
+                                   chmod(test.SavePath().c_str(), 0222);
+                               },
+                               true, false, false, THREE_LEVELS, "", ""},
+                      KeepCase{"LinkToGoodProgress",
+                               [](SaveKeepingTest& test)
+                               {
+                                   test.mElsewhere.WriteFile("progress.xml", THREE_LEVELS);
+                                   LinkSave(test, "progress.xml", false);
+                               },
+                               false, true, false, THREE_LEVELS, FOUR_LEVELS_SAVED, "progress.xml"},
+                      KeepCase{"RelativeLinkToABadFile",
+                               [](SaveKeepingTest& test)
+                               {
+                                   test.mElsewhere.WriteFile("bad.xml", THREE_LEVELS_AND_A_BAD_RECORD);
+                                   LinkSave(test, "bad.xml", true);
+                               },
+                               false, true, true, THREE_LEVELS_AND_A_BAD_RECORD, ONE_LEVEL_SAVED, "bad.xml"},
+                      KeepCase{"LinkToALink",
+                               [](SaveKeepingTest& test)
+                               {
+                                   test.mElsewhere.WriteFile("progress.xml", THREE_LEVELS);
+                                   fs::create_symlink("progress.xml", test.mElsewhere.Join("current"));
+                                   LinkSave(test, "current", false);
+                               },
+                               false, true, false, THREE_LEVELS, FOUR_LEVELS_SAVED, "progress.xml"},
+                      KeepCase{"DanglingLink", [](SaveKeepingTest& test) { LinkSave(test, "not_yet.xml", false); },
+                               false, true, false, "", ONE_LEVEL_SAVED, "not_yet.xml"}),
     [](const ::testing::TestParamInfo<KeepCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 // Two copies in one second, or a clock set back: an earlier copy under the name is never replaced.
@@ -256,7 +279,8 @@ TEST_F(SaveKeepingTest, EarlierCopyUnderTheSameNameIsNeverOverwritten)
     PlaceSave(THREE_LEVELS_AND_A_BAD_RECORD);
     std::set<std::string> earlier;
     const time_t now = time(nullptr);
-    for (time_t second = now; second < now + 5; ++second) {
+    for (time_t second = now; second < now + 5; ++second)
+    {
         mHome.WriteFile(std::string(SAVE_FOLDER) + "/" + CopyName(second), "earlier " + CopyName(second));
         earlier.insert(CopyName(second));
     }
@@ -268,7 +292,8 @@ TEST_F(SaveKeepingTest, EarlierCopyUnderTheSameNameIsNeverOverwritten)
             added.insert(name);
     ASSERT_EQ(1u, added.size());
     EXPECT_EQ(THREE_LEVELS_AND_A_BAD_RECORD, ReadFileText(InFolder(*added.begin())));
-    EXPECT_TRUE(std::regex_match(*added.begin(), std::regex("slot1\\.unreadable-[0-9]{8}-[0-9]{6}-2"))) << *added.begin();
+    EXPECT_TRUE(std::regex_match(*added.begin(), std::regex("slot1\\.unreadable-[0-9]{8}-[0-9]{6}-2")))
+        << *added.begin();
     for (const std::string& name : earlier)
         EXPECT_EQ("earlier " + name, ReadFileText(InFolder(name)));
     EXPECT_EQ(ONE_LEVEL_SAVED, ReadFileText(SavePath()));

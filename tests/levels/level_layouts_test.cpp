@@ -118,17 +118,17 @@ std::vector<std::vector<std::string>> FindQuestLevels()
 // The measure itself: a copy is caught even when moved, and different shapes are told apart.
 TEST(LevelLayoutShare, FindsACopyEvenWhenMovedAndTellsDifferentShapesApart)
 {
-    const Layout ledges = LayoutFromRows("ledges", { "##########", "#........#", "#.####...#", "#........#",
-                                                     "#...####.#", "#........#", "##########" });
-    const Layout moved = LayoutFromRows("moved", { "##########", "#.####...#", "#........#", "#...####.#",
-                                                   "#........#", "#........#", "##########" });
-    const Layout pillars = LayoutFromRows("pillars", { "##########", "#........#", "#.#..#..##", "#.#..#..##",
-                                                       "#.#..#..##", "#........#", "##########" });
+    const Layout ledges = LayoutFromRows(
+        "ledges", {"##########", "#........#", "#.####...#", "#........#", "#...####.#", "#........#", "##########"});
+    const Layout moved = LayoutFromRows(
+        "moved", {"##########", "#.####...#", "#........#", "#...####.#", "#........#", "#........#", "##########"});
+    const Layout pillars = LayoutFromRows(
+        "pillars", {"##########", "#........#", "#.#..#..##", "#.#..#..##", "#.#..#..##", "#........#", "##########"});
     EXPECT_DOUBLE_EQ(1.0, LayoutShare(ledges, ledges));
-    EXPECT_DOUBLE_EQ(1.0, LayoutShare(ledges, moved));    // one row up
+    EXPECT_DOUBLE_EQ(1.0, LayoutShare(ledges, moved));  // one row up
     EXPECT_LT(LayoutShare(ledges, pillars), MAX_LAYOUT_SHARE);
     // The outer ring is left out: two levels that are nothing but their ring share nothing.
-    const Layout empty = LayoutFromRows("empty", { "#####", "#...#", "#####" });
+    const Layout empty = LayoutFromRows("empty", {"#####", "#...#", "#####"});
     EXPECT_DOUBLE_EQ(0.0, LayoutShare(empty, empty));
 }
 
@@ -154,8 +154,8 @@ TEST_F(LevelLayouts, NoTwoLevelsOfAQuestShareALayout)
             for (size_t j = i + 1; j < layouts.size(); ++j)
             {
                 const double share = LayoutShare(layouts[i], layouts[j]);
-                EXPECT_LE(share, MAX_LAYOUT_SHARE) << layouts[i].name << " and " << layouts[j].name
-                                                   << " share one layout";
+                EXPECT_LE(share, MAX_LAYOUT_SHARE)
+                    << layouts[i].name << " and " << layouts[j].name << " share one layout";
                 if (share > highest)
                 {
                     highest = share;

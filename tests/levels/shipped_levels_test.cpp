@@ -41,8 +41,8 @@ std::vector<std::string> FindShippedLevels()
 
 std::string LevelName(const ::testing::TestParamInfo<std::string>& info)
 {
-    std::string name = fs::path(info.param).parent_path().filename().string() + "_" +
-                       fs::path(info.param).stem().string();
+    std::string name =
+        fs::path(info.param).parent_path().filename().string() + "_" + fs::path(info.param).stem().string();
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
@@ -98,13 +98,14 @@ TEST_P(ShippedLevel, IsAWholeOneScreenLevelFile)
     EXPECT_EQ(DEFAULT_TILE_COUNT_X, sizeX);
     EXPECT_EQ(DEFAULT_TILE_COUNT_Y, sizeY);
     std::set<int> layers;
-    for (const TiXmlElement* tiles = root->FirstChildElement("tiles"); tiles; tiles = tiles->NextSiblingElement("tiles"))
+    for (const TiXmlElement* tiles = root->FirstChildElement("tiles"); tiles;
+         tiles = tiles->NextSiblingElement("tiles"))
     {
         int layer = -1;
         tiles->QueryIntAttribute("layer", &layer);
         layers.insert(layer);
     }
-    EXPECT_EQ((std::set<int>{ LAYER_TILES, LAYER_MARKERS }), layers);
+    EXPECT_EQ((std::set<int>{LAYER_TILES, LAYER_MARKERS}), layers);
 }
 
 // Every cell names a tile the tile set defines on that cell's layer (an unknown id would be a
@@ -119,7 +120,7 @@ TEST_P(ShippedLevel, UsesKnownTilesAndHasOneStartAnExitAndTreasure)
     for (int y = 0; y < map->GetTileCountY(); ++y)
         for (int x = 0; x < map->GetTileCountX(); ++x)
         {
-            for (int layer : { LAYER_TILES, LAYER_MARKERS })
+            for (int layer : {LAYER_TILES, LAYER_MARKERS})
                 if (!map->GetTile(layer, x, y))
                 {
                     if (++unknown <= 5)

@@ -27,7 +27,8 @@ std::vector<std::string> FindSolutions()
 {
     std::vector<std::string> scripts;
     std::error_code error;
-    for (fs::recursive_directory_iterator it(BuiltData() + "/levels", error), end; !error && it != end; it.increment(error))
+    for (fs::recursive_directory_iterator it(BuiltData() + "/levels", error), end; !error && it != end;
+         it.increment(error))
         if (it->is_regular_file() && it->path().parent_path().filename() == "solutions" &&
             it->path().extension() == ".txt")
             scripts.push_back(it->path().string());
@@ -52,8 +53,8 @@ struct Promise
     const char* expectation;
 };
 const Promise PROMISES[] = {
-    { ".perfect.txt", "expect grade perfect" },
-    { ".thief.txt", "expect thief" },
+    {".perfect.txt", "expect grade perfect"},
+    {".thief.txt", "expect thief"},
 };
 
 }  // namespace
@@ -77,7 +78,7 @@ TEST_P(SolutionScript, ReplaysToWhatItExpects)
         }
     }
 
-    ToolRun run = RunTool("replay", { script });
+    ToolRun run = RunTool("replay", {script});
     EXPECT_EQ(0, run.exitCode) << run.output;
 }
 

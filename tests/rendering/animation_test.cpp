@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // An animation built straight from XML text; the image paths in it need not exist.
 std::unique_ptr<Animation> ParseAnimation(const std::string& xml, const std::string& rootPath = "./")
@@ -56,14 +57,17 @@ TEST_F(AnimationTest, FrameIndexAtTickCoversEveryTick)
 {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    std::unique_ptr<Animation> animation = ParseAnimation(FramesXml({ 2, 5, 1 }));
+    std::unique_ptr<Animation> animation = ParseAnimation(FramesXml({2, 5, 1}));
     testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(animation);
     EXPECT_EQ(3, animation->GetFrameCount());
     EXPECT_EQ(8, animation->GetTotalTicks());
-    const struct { int tick, frame; } CASES[] = {
-        { -100, 0 }, { -1, 0 }, { 0, 0 }, { 1, 0 }, { 2, 1 }, { 6, 1 }, { 7, 2 }, { 8, 2 }, { 1000, 2 },
+    const struct
+    {
+        int tick, frame;
+    } CASES[] = {
+        {-100, 0}, {-1, 0}, {0, 0}, {1, 0}, {2, 1}, {6, 1}, {7, 2}, {8, 2}, {1000, 2},
     };
     for (const auto& c : CASES)
         EXPECT_EQ(c.frame, animation->GetFrameIndexAtTick(c.tick)) << "tick " << c.tick;
@@ -116,13 +120,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The first pass shows frame 0 for two updates, later passes too; the wrapping update
         // still shows the last frame.
-        TimingCase{ "LoopedThreeAndThree", { 3, 3 }, 1, { 0, 0, 1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 0 }, 0 },
-        TimingCase{ "OnceThreeAndThree", { 3, 3 }, 0, { 0, 0, 1, 1, 1, 1, 1, 1, 1 }, 6 },
-        TimingCase{ "AnyLoopValueButOnePlaysOnce", { 3, 3 }, 2, { 0, 0, 1, 1, 1, 1, 1 }, 6 },
-        TimingCase{ "LoopedTwoFiveOne", { 2, 5, 1 }, 1, { 0, 1, 1, 1, 1, 1, 2, 2, 0, 1, 1, 1, 1, 1, 2, 2, 0 }, 0 },
-        TimingCase{ "OneFrameLoopAlwaysShowsIt", { 4 }, 1, { 0, 0, 0, 0, 0, 0, 0, 0, 0 }, 0 },
-        TimingCase{ "ZeroTickFramesLoopWithoutDividingByZero", { 0, 0 }, 1, { 1, 1, 1 }, 0 },
-        TimingCase{ "ZeroTickFramesPlayedOnceFinishAtOnce", { 0, 0 }, 0, { 1, 1 }, 1 }),
+        TimingCase{"LoopedThreeAndThree", {3, 3}, 1, {0, 0, 1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 0}, 0},
+        TimingCase{"OnceThreeAndThree", {3, 3}, 0, {0, 0, 1, 1, 1, 1, 1, 1, 1}, 6},
+        TimingCase{"AnyLoopValueButOnePlaysOnce", {3, 3}, 2, {0, 0, 1, 1, 1, 1, 1}, 6},
+        TimingCase{"LoopedTwoFiveOne", {2, 5, 1}, 1, {0, 1, 1, 1, 1, 1, 2, 2, 0, 1, 1, 1, 1, 1, 2, 2, 0}, 0},
+        TimingCase{"OneFrameLoopAlwaysShowsIt", {4}, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+        TimingCase{"ZeroTickFramesLoopWithoutDividingByZero", {0, 0}, 1, {1, 1, 1}, 0},
+        TimingCase{"ZeroTickFramesPlayedOnceFinishAtOnce", {0, 0}, 0, {1, 1}, 1}),
     [](const ::testing::TestParamInfo<TimingCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct ReadCase
@@ -154,7 +158,8 @@ TEST_P(AnimationReadTest, ReadsFramesAndReportsWhatItSkips)
     for (size_t at; (at = expected.find("ROOT")) != std::string::npos;)
         expected.replace(at, 4, root);
     EXPECT_EQ(expected, testing::internal::GetCapturedStderr());
-    if (c.frameCount < 0) {
+    if (c.frameCount < 0)
+    {
         EXPECT_EQ(nullptr, animation);
         return;
     }
@@ -166,25 +171,27 @@ TEST_P(AnimationReadTest, ReadsFramesAndReportsWhatItSkips)
 INSTANTIATE_TEST_SUITE_P(
     Files, AnimationReadTest,
     ::testing::Values(
-        ReadCase{ "NamesInAnyCase", "<ANIM><Frame image='GOOD' ticks='3'/><FRAME image='GOOD' ticks='4'/></ANIM>", 2, 7, "" },
-        ReadCase{ "WrongRoot", "<sprite><frame image='GOOD' ticks='3'/></sprite>", -1, 0,
-                  "Animation::LoadFromXml: expected 'anim' but found 'sprite'\n" },
-        ReadCase{ "OtherChildIsSkipped", "<anim><pose/><frame image='GOOD' ticks='3'/></anim>", 1, 3,
-                  "Animation::LoadFromXml: expected 'frame' but found 'pose'\n" },
-        ReadCase{ "FrameWithoutImageIsSkipped", "<anim><frame ticks='3'/><frame image='GOOD' ticks='2'/></anim>", 1, 2,
-                  "Animation::LoadFromXml: expected 'image' attribute\n" },
-        ReadCase{ "FrameWithoutTicksIsSkippedQuietly", "<anim><frame image='GOOD'/><frame image='GOOD' ticks='2'/></anim>",
-                  1, 2, "" },
-        ReadCase{ "MissingImageKeepsTheFrame", "<anim><frame image='lost.png' ticks='5'/></anim>", 1, 5,
-                  "Animation::LoadFromXml: error loading image 'lost.png' (rootPath='ROOT')\n" },
-        ReadCase{ "MissingFlashImageKeepsTheFrame", "<anim><frame image='GOOD' ticks='1' flashImage='glow.png'/></anim>", 1, 1,
-                  "Animation::LoadFromXml: error loading flashImage 'glow.png' (rootPath='ROOT')\n" },
-        ReadCase{ "EveryFrameWithoutTicksLeavesNoFrames", "<anim><frame image='GOOD'/><frame image='GOOD'/></anim>", 0, 0, "" },
-        ReadCase{ "ImageIsCheckedBeforeTicks", "<anim><frame image='lost.png'/></anim>", 0, 0,
-                  "Animation::LoadFromXml: error loading image 'lost.png' (rootPath='ROOT')\n" },
-        ReadCase{ "HugeTicksDoNotOverflowTheTotal",
-                  "<anim><frame image='GOOD' ticks='2147483647'/><frame image='GOOD' ticks='2147483647'/></anim>", 2,
-                  2147483647, "" }),
+        ReadCase{"NamesInAnyCase", "<ANIM><Frame image='GOOD' ticks='3'/><FRAME image='GOOD' ticks='4'/></ANIM>", 2, 7,
+                 ""},
+        ReadCase{"WrongRoot", "<sprite><frame image='GOOD' ticks='3'/></sprite>", -1, 0,
+                 "Animation::LoadFromXml: expected 'anim' but found 'sprite'\n"},
+        ReadCase{"OtherChildIsSkipped", "<anim><pose/><frame image='GOOD' ticks='3'/></anim>", 1, 3,
+                 "Animation::LoadFromXml: expected 'frame' but found 'pose'\n"},
+        ReadCase{"FrameWithoutImageIsSkipped", "<anim><frame ticks='3'/><frame image='GOOD' ticks='2'/></anim>", 1, 2,
+                 "Animation::LoadFromXml: expected 'image' attribute\n"},
+        ReadCase{"FrameWithoutTicksIsSkippedQuietly",
+                 "<anim><frame image='GOOD'/><frame image='GOOD' ticks='2'/></anim>", 1, 2, ""},
+        ReadCase{"MissingImageKeepsTheFrame", "<anim><frame image='lost.png' ticks='5'/></anim>", 1, 5,
+                 "Animation::LoadFromXml: error loading image 'lost.png' (rootPath='ROOT')\n"},
+        ReadCase{"MissingFlashImageKeepsTheFrame", "<anim><frame image='GOOD' ticks='1' flashImage='glow.png'/></anim>",
+                 1, 1, "Animation::LoadFromXml: error loading flashImage 'glow.png' (rootPath='ROOT')\n"},
+        ReadCase{"EveryFrameWithoutTicksLeavesNoFrames", "<anim><frame image='GOOD'/><frame image='GOOD'/></anim>", 0,
+                 0, ""},
+        ReadCase{"ImageIsCheckedBeforeTicks", "<anim><frame image='lost.png'/></anim>", 0, 0,
+                 "Animation::LoadFromXml: error loading image 'lost.png' (rootPath='ROOT')\n"},
+        ReadCase{"HugeTicksDoNotOverflowTheTotal",
+                 "<anim><frame image='GOOD' ticks='2147483647'/><frame image='GOOD' ticks='2147483647'/></anim>", 2,
+                 2147483647, ""}),
     [](const ::testing::TestParamInfo<ReadCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(AnimationTest, FrameFieldsAndImagePaths)
@@ -192,9 +199,10 @@ TEST_F(AnimationTest, FrameFieldsAndImagePaths)
     // "a.png" is found only in the animation's own folder; the other picture by its full path.
     WritePicture("a.png");
     const std::string flash = WritePicture("flash.png");
-    const std::string anim = mDir.WriteFile("walk.anim",
-        "<anim><frame image='a.png' ticks='3' dx='2' dy='-1' flashImage='" + flash + "'/>"
-        "<frame image='a.png' ticks='4'/></anim>");
+    const std::string anim =
+        mDir.WriteFile("walk.anim", "<anim><frame image='a.png' ticks='3' dx='2' dy='-1' flashImage='" + flash +
+                                        "'/>"
+                                        "<frame image='a.png' ticks='4'/></anim>");
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     Animation* animation = Cache().GetAnimation(anim);
@@ -221,10 +229,10 @@ TEST_F(AnimationTest, GetFrameOutsideTheListAssertsAndGivesNull)
 {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    std::unique_ptr<Animation> animation = ParseAnimation(FramesXml({ 1, 1 }));
+    std::unique_ptr<Animation> animation = ParseAnimation(FramesXml({1, 1}));
     testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
-    for (int index : { -1, 2 })
+    for (int index : {-1, 2})
     {
         AssertionRecorder recorder;
         EXPECT_EQ(nullptr, animation->GetFrame(index));
@@ -238,7 +246,7 @@ TEST_F(AnimationTest, AnimationWithoutFramesCountsAsNothingPlaying)
     ASSERT_TRUE(empty);
     EXPECT_EQ(0, empty->GetFrameIndexAtTick(5));
     AssertionRecorder recorder;
-    for (int loop : { 0, 1 })
+    for (int loop : {0, 1})
     {
         AnimationPlayer player;
         EXPECT_EQ(nullptr, player.GetAnimation());

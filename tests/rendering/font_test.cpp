@@ -17,11 +17,12 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
-const Rgb BLACK = { 0, 0, 0 };
-const Rgb WHITE = { 255, 255, 255 };
-const Rgb GREEN = { 0, 255, 0 };
+const Rgb BLACK = {0, 0, 0};
+const Rgb WHITE = {255, 255, 255};
+const Rgb GREEN = {0, 255, 0};
 const char* DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // Glyph image of the test font, 10 x 4: 'a' is a white 5 x 4 block at (0, 0), 'b' a green 3 x 4
@@ -29,12 +30,17 @@ const char* DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 std::vector<uint8_t> GlyphPixels()
 {
     std::vector<uint8_t> rgba(10 * 4 * 4, 0);
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 10; ++x) {
+    for (int y = 0; y < 4; ++y)
+    {
+        for (int x = 0; x < 10; ++x)
+        {
             uint8_t* p = &rgba[(y * 10 + x) * 4];
-            if (x < 5) {
+            if (x < 5)
+            {
                 p[0] = p[1] = p[2] = p[3] = 255;
-            } else if (x >= 6 && x < 9) {
+            }
+            else if (x >= 6 && x < 9)
+            {
                 p[1] = p[3] = 255;
             }
         }
@@ -42,11 +48,10 @@ std::vector<uint8_t> GlyphPixels()
     return rgba;
 }
 
-const char* TEST_FNT =
-    "<font image=\"glyphs.png\" height=\"8\">\n"
-    "  <letter char=\"a\" x=\"0\" y=\"0\" sizeX=\"5\" sizeY=\"4\"/>\n"
-    "  <letter char=\"b\" x=\"6\" y=\"0\" sizeX=\"3\" sizeY=\"4\"/>\n"
-    "</font>\n";
+const char* TEST_FNT = "<font image=\"glyphs.png\" height=\"8\">\n"
+                       "  <letter char=\"a\" x=\"0\" y=\"0\" sizeX=\"5\" sizeY=\"4\"/>\n"
+                       "  <letter char=\"b\" x=\"6\" y=\"0\" sizeX=\"3\" sizeY=\"4\"/>\n"
+                       "</font>\n";
 
 // A folder with the glyph image and a .fnt file beside it.
 class FontFiles
@@ -86,23 +91,18 @@ TEST_F(BitmapFontTest, MeasuresTextWithAOnePixelGapPerGlyph)
         int width;
     };
     const Case cases[] = {
-        { 1.0f, "", 0 },
-        { 1.0f, "a", 6 },
-        { 1.0f, "ab", 10 },
-        { 1.0f, "a?b", 10 },  // no glyph: no width
-        { 1.0f, "??", 0 },
-        { 1.0f, "bab", 14 },
-        { 2.0f, "ab", 20 },
-        { 1.5f, "ab", 15 },   // 9 + 6
-        { 0.5f, "abab", 10 }, // 3 + 2 + 3 + 2
+        {1.0f, "", 0},      {1.0f, "a", 6},    {1.0f, "ab", 10}, {1.0f, "a?b", 10},  // no glyph: no width
+        {1.0f, "??", 0},    {1.0f, "bab", 14}, {2.0f, "ab", 20}, {1.5f, "ab", 15},   // 9 + 6
+        {0.5f, "abab", 10},                                                          // 3 + 2 + 3 + 2
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::unique_ptr<BitmapFont> font = Load(c.scale);
         ASSERT_NE(nullptr, font);
         EXPECT_EQ(c.width, font->GetTextWidth(c.text)) << "\"" << c.text << "\" at scale " << c.scale;
     }
-    const float scales[] = { 1.0f, 2.0f, 1.5f, 0.5f };
-    const int heights[] = { 8, 16, 12, 4 };
+    const float scales[] = {1.0f, 2.0f, 1.5f, 0.5f};
+    const int heights[] = {8, 16, 12, 4};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(heights[i], Load(scales[i])->GetHeight()) << "scale " << scales[i];
 }
@@ -117,7 +117,8 @@ TEST_F(BitmapFontTest, DrawPlacesGlyphsOnePixelApartAndTintsThem)
     font->Draw("a?b", 10, 20, 1.0f, 1.0f, 1.0f, 1.0f);
     font->Draw("ab", 10, 30, 1.0f, 0.0f, 0.0f, 1.0f);
     VirtualScreen screen = ReadVirtualScreen();
-    for (int y = 20; y < 24; ++y) {
+    for (int y = 20; y < 24; ++y)
+    {
         for (int x = 10; x < 15; ++x)
             EXPECT_EQ(WHITE, screen.At(x, y)) << x << ", " << y;
         EXPECT_EQ(BLACK, screen.At(15, y));
@@ -128,7 +129,7 @@ TEST_F(BitmapFontTest, DrawPlacesGlyphsOnePixelApartAndTintsThem)
     EXPECT_EQ(BLACK, screen.At(12, 24));
     EXPECT_EQ(BLACK, screen.At(9, 21));
     // Red tint: the white glyph turns red, the green one black (drawn, but 0 x green).
-    EXPECT_EQ((Rgb{ 255, 0, 0 }), screen.At(12, 31));
+    EXPECT_EQ((Rgb{255, 0, 0}), screen.At(12, 31));
     EXPECT_EQ(BLACK, screen.At(17, 31));
     EXPECT_TRUE(recorder.IsEmpty());
 }
@@ -191,27 +192,28 @@ TEST_F(BitmapFontTest, ReadsLettersAsTheFileGivesThem)
         int height;
     };
     const Case cases[] = {
-        { "names without regard to case",
-          "<FONT image=\"glyphs.png\" height=\"6\"><Letter char=\"a\" x=\"0\" y=\"0\" sizeX=\"5\" sizeY=\"4\"/></FONT>",
-          "a", 6, 6 },
-        { "a later letter replaces an earlier one",
-          "<font image=\"glyphs.png\" height=\"8\"><letter char=\"a\" x=\"0\" y=\"0\" sizeX=\"5\" sizeY=\"4\"/>"
-          "<letter char=\"a\" x=\"6\" y=\"0\" sizeX=\"3\" sizeY=\"4\"/></font>",
-          "a", 4, 8 },
-        { "an empty char is the zero byte",
-          "<font image=\"glyphs.png\" height=\"8\"><letter char=\"\" x=\"0\" y=\"0\" sizeX=\"2\" sizeY=\"4\"/></font>",
-          std::string(1, '\0'), 3, 8 },
-        { "only the first byte of char counts",
-          "<font image=\"glyphs.png\" height=\"8\"><letter char=\"xyz\" x=\"0\" y=\"0\" sizeX=\"2\" sizeY=\"4\"/></font>",
-          "xyz", 3, 8 },
-        { "entities in char",
-          "<font image=\"glyphs.png\" height=\"8\"><letter char=\"&amp;\" x=\"0\" y=\"0\" sizeX=\"2\" sizeY=\"4\"/>"
-          "<letter char=\" \" x=\"0\" y=\"0\" sizeX=\"3\" sizeY=\"0\"/></font>",
-          "& &", 10, 8 },
-        { "missing numbers read as 0",
-          "<font image=\"glyphs.png\"><letter char=\"a\"/></font>", "aa", 2, 0 },
+        {"names without regard to case",
+         "<FONT image=\"glyphs.png\" height=\"6\"><Letter char=\"a\" x=\"0\" y=\"0\" sizeX=\"5\" sizeY=\"4\"/></FONT>",
+         "a", 6, 6},
+        {"a later letter replaces an earlier one",
+         "<font image=\"glyphs.png\" height=\"8\"><letter char=\"a\" x=\"0\" y=\"0\" sizeX=\"5\" sizeY=\"4\"/>"
+         "<letter char=\"a\" x=\"6\" y=\"0\" sizeX=\"3\" sizeY=\"4\"/></font>",
+         "a", 4, 8},
+        {"an empty char is the zero byte",
+         "<font image=\"glyphs.png\" height=\"8\"><letter char=\"\" x=\"0\" y=\"0\" sizeX=\"2\" sizeY=\"4\"/></font>",
+         std::string(1, '\0'), 3, 8},
+        {"only the first byte of char counts",
+         "<font image=\"glyphs.png\" height=\"8\"><letter char=\"xyz\" x=\"0\" y=\"0\" sizeX=\"2\" "
+         "sizeY=\"4\"/></font>",
+         "xyz", 3, 8},
+        {"entities in char",
+         "<font image=\"glyphs.png\" height=\"8\"><letter char=\"&amp;\" x=\"0\" y=\"0\" sizeX=\"2\" sizeY=\"4\"/>"
+         "<letter char=\" \" x=\"0\" y=\"0\" sizeX=\"3\" sizeY=\"0\"/></font>",
+         "& &", 10, 8},
+        {"missing numbers read as 0", "<font image=\"glyphs.png\"><letter char=\"a\"/></font>", "aa", 2, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::unique_ptr<BitmapFont> font(BitmapFont::Create(mFiles.Write("case.fnt", c.fnt), 1.0f));
         ASSERT_NE(nullptr, font) << c.name;
         EXPECT_EQ(c.width, font->GetTextWidth(c.text)) << c.name;
@@ -226,21 +228,22 @@ TEST_F(BitmapFontTest, ReportsWhatItCannotUse)
         const char* name;
         const char* fnt;  // null: no file at all
         bool loads;
-        const char* err;  // standard error
+        const char* err;   // standard error
         bool loadMessage;  // the image cache's message on standard output
     };
     const Case cases[] = {
-        { "wrong root element", "<fnt image=\"glyphs.png\" height=\"8\"/>", false,
-          "BitmapFont: expected 'font' but found 'fnt'\n", false },
-        { "unexpected child element",
-          "<font image=\"glyphs.png\" height=\"8\"><glyph char=\"b\"/><letter char=\"a\" x=\"0\" y=\"0\" "
-          "sizeX=\"5\" sizeY=\"4\"/></font>",
-          true, "BitmapFont: ignoring unexpected anchor 'glyph'\n", false },
-        { "not XML", "this is not a font", false, "", false },
-        { "missing file", nullptr, false, "", false },
-        { "missing glyph image", "<font image=\"nowhere.png\" height=\"8\"/>", false, "", true },
+        {"wrong root element", "<fnt image=\"glyphs.png\" height=\"8\"/>", false,
+         "BitmapFont: expected 'font' but found 'fnt'\n", false},
+        {"unexpected child element",
+         "<font image=\"glyphs.png\" height=\"8\"><glyph char=\"b\"/><letter char=\"a\" x=\"0\" y=\"0\" "
+         "sizeX=\"5\" sizeY=\"4\"/></font>",
+         true, "BitmapFont: ignoring unexpected anchor 'glyph'\n", false},
+        {"not XML", "this is not a font", false, "", false},
+        {"missing file", nullptr, false, "", false},
+        {"missing glyph image", "<font image=\"nowhere.png\" height=\"8\"/>", false, "", true},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const std::string path = c.fnt ? mFiles.Write("report.fnt", c.fnt) : mFiles.Dir().Join("fonts/none.fnt");
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
@@ -249,9 +252,9 @@ TEST_F(BitmapFontTest, ReportsWhatItCannotUse)
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(c.loads, font != nullptr) << c.name;
         EXPECT_EQ(c.err, err) << c.name;
-        EXPECT_EQ(c.loadMessage ? "Load2 failed: " + mFiles.Dir().Join("fonts") + "/nowhere.png\n" : "", out)
-            << c.name;
-        if (font) {
+        EXPECT_EQ(c.loadMessage ? "Load2 failed: " + mFiles.Dir().Join("fonts") + "/nowhere.png\n" : "", out) << c.name;
+        if (font)
+        {
             EXPECT_EQ(6, font->GetTextWidth("ab")) << c.name;
         }
         std::filesystem::remove(path);
@@ -261,17 +264,19 @@ TEST_F(BitmapFontTest, ReportsWhatItCannotUse)
 // A rectangle that reaches outside the glyph image copies only what lies inside it.
 TEST_F(BitmapFontTest, GlyphRectangleOutsideTheImageReadsAsTransparent)
 {
-    const std::string path = mFiles.Write(
-        "bad.fnt", "<font image=\"glyphs.png\" height=\"8\">"
-                   "<letter char=\"a\" x=\"8\" y=\"2\" sizeX=\"10000\" sizeY=\"10000\"/>"
-                   "<letter char=\"b\" x=\"-50\" y=\"-50\" sizeX=\"10\" sizeY=\"10\"/></font>");
+    const std::string path =
+        mFiles.Write("bad.fnt", "<font image=\"glyphs.png\" height=\"8\">"
+                                "<letter char=\"a\" x=\"8\" y=\"2\" sizeX=\"10000\" sizeY=\"10000\"/>"
+                                "<letter char=\"b\" x=\"-50\" y=\"-50\" sizeX=\"10\" sizeY=\"10\"/></font>");
     std::unique_ptr<BitmapFont> font(BitmapFont::Create(path, 1.0f));
     ASSERT_NE(nullptr, font);
     Image dest(6, 6);
     font->DrawToImage(&dest, "ba", 0, 0, 255, 255, 255);
     unsigned char r, g, b, a;
-    for (int y = 0; y < 6; ++y) {
-        for (int x = 0; x < 6; ++x) {
+    for (int y = 0; y < 6; ++y)
+    {
+        for (int x = 0; x < 6; ++x)
+        {
             dest.GetPixel(x, y, r, g, b, a);
             EXPECT_EQ(0, a) << x << ", " << y;
         }
@@ -326,7 +331,8 @@ TEST_F(TTFontTest, MeasuresTheTextItRenders)
     EXPECT_LT(height, 30);
     EXPECT_EQ(0, font->GetTextWidth(""));
     EXPECT_LT(font->GetTextWidth("ii"), font->GetTextWidth("WW"));
-    for (const char* text : { "Hi", "Tavrin 100%", "" }) {
+    for (const char* text : {"Hi", "Tavrin 100%", ""})
+    {
         std::unique_ptr<Image> image(font->CreateTextImage(text));
         ASSERT_NE(nullptr, image) << text;
         const std::string measured = *text ? text : " ";  // an empty text renders a space
@@ -346,11 +352,14 @@ TEST_F(TTFontTest, DrawsTintedTextInsideItsBox)
     const int w = font->GetTextWidth("H"), h = font->GetHeight();
     VirtualScreen screen = ReadVirtualScreen();
     int inked = 0;
-    for (int y = 0; y < 80; ++y) {
-        for (int x = 0; x < 80; ++x) {
+    for (int y = 0; y < 80; ++y)
+    {
+        for (int x = 0; x < 80; ++x)
+        {
             const Rgb p = screen.At(x, y);
             const bool inside = x >= 20 && x < 20 + w && y >= 30 && y < 30 + h;
-            if (!inside) {
+            if (!inside)
+            {
                 EXPECT_EQ(BLACK, p) << x << ", " << y;
                 continue;
             }
@@ -440,7 +449,7 @@ TEST_F(FontManagerTest, StylesMustBeAddedInOrder)
     FontManager::Create();
     AssertionRecorder recorder;
     FontManager::Get()->AddFont(FONT_STYLE_5X5, "5x5", 100);
-    EXPECT_EQ(std::vector<std::string>{ "mFonts.size() == (int)fontStyle" }, recorder.GetConditions());
+    EXPECT_EQ(std::vector<std::string>{"mFonts.size() == (int)fontStyle"}, recorder.GetConditions());
 }
 
 // A style without a loadable font is reported, and a stand-in keeps every screen drawable.
@@ -453,10 +462,11 @@ TEST_F(FontManagerTest, MissingOrBrokenFontsAreReportedAndStoodInFor)
         std::vector<std::string> conditions;
     };
     const Case cases[] = {
-        { "no font files", nullptr, { "false", "false" } },
-        { "a font file that does not load", "<fnt/>", { "false", "font" } },
+        {"no font files", nullptr, {"false", "false"}},
+        {"a font file that does not load", "<fnt/>", {"false", "font"}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         if (c.fnt8x8)
             mDir.WriteFile("data/fonts/8x8.fnt", c.fnt8x8);
         AssertionRecorder recorder;
@@ -464,8 +474,9 @@ TEST_F(FontManagerTest, MissingOrBrokenFontsAreReportedAndStoodInFor)
         FontManager::Create();
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(c.conditions, recorder.GetConditions()) << c.name;
-        for (Font* font : { FontManager::Get()->GetFont(FONT_STYLE_5X5), FontManager::Get()->GetLargeFont(),
-                            FontManager::Get()->GetFont(static_cast<FontStyle>(5)) }) {
+        for (Font* font : {FontManager::Get()->GetFont(FONT_STYLE_5X5), FontManager::Get()->GetLargeFont(),
+                           FontManager::Get()->GetFont(static_cast<FontStyle>(5))})
+        {
             ASSERT_NE(nullptr, font) << c.name;
             EXPECT_EQ(0, font->GetTextWidth("Level 1")) << c.name;
             EXPECT_EQ(8, font->GetHeight()) << c.name;
@@ -486,7 +497,8 @@ class ShippedFontTest : public GlTest, public ::testing::WithParamInterface<cons
 {
 };
 
-const char SHIPPED_CHARACTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,!?%-:;'\"/()+=#&*<>_";
+const char SHIPPED_CHARACTERS[] =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,!?%-:;'\"/()+=#&*<>_";
 
 TEST_P(ShippedFontTest, HasEveryCharacterTheGameWrites)
 {
@@ -501,7 +513,8 @@ TEST_P(ShippedFontTest, HasEveryCharacterTheGameWrites)
     // 22 lines of the large font fill the 176-pixel screen; the small one keeps a row between lines.
     EXPECT_EQ(large ? 8 : 6, font->GetHeight());
     const int maxSizeX = large ? 7 : 5, maxSizeY = large ? 8 : 5;
-    for (const char* p = SHIPPED_CHARACTERS; *p; ++p) {
+    for (const char* p = SHIPPED_CHARACTERS; *p; ++p)
+    {
         const BitmapFont::Glyph* glyph = font->GetGlyph(static_cast<unsigned char>(*p));
         ASSERT_NE(nullptr, glyph) << "'" << *p << "'";
         EXPECT_GT(glyph->sizeX, 0) << "'" << *p << "'";
@@ -524,8 +537,7 @@ TEST_P(ShippedFontTest, HasEveryCharacterTheGameWrites)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, ShippedFontTest, ::testing::Values("5x5", "8x8"),
-                         [](const ::testing::TestParamInfo<const char*>& caseInfo) {
-                             return std::string("Font") + caseInfo.param;
-                         });
+                         [](const ::testing::TestParamInfo<const char*>& caseInfo)
+                         { return std::string("Font") + caseInfo.param; });
 
 }  // namespace

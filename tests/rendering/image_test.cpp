@@ -7,8 +7,8 @@
 #include "support/png_io.h"
 #include "support/test_support.h"
 
-#include <SDL.h>
 #include <GL/gl.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,13 +16,14 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
-const Rgb BLACK = { 0, 0, 0 };
-const Rgb RED = { 255, 0, 0 };
-const Rgb GREEN = { 0, 255, 0 };
-const Rgb BLUE = { 0, 0, 255 };
-const Rgb WHITE = { 255, 255, 255 };
+const Rgb BLACK = {0, 0, 0};
+const Rgb RED = {255, 0, 0};
+const Rgb GREEN = {0, 255, 0};
+const Rgb BLUE = {0, 0, 255};
+const Rgb WHITE = {255, 255, 255};
 
 struct Rgba
 {
@@ -120,13 +121,14 @@ TEST_F(ImageTest, DrawFlipsMirrorTheWholePictureAndTheColourMultiplies)
         Rgb topLeft, topRight, bottomLeft;
     };
     const Case cases[] = {
-        { "plain", false, false, 1, 1, 1, RED, GREEN, BLACK },
-        { "flipX", true, false, 1, 1, 1, GREEN, RED, BLACK },
-        { "flipY", false, true, 1, 1, 1, BLACK, BLACK, RED },
-        { "both", true, true, 1, 1, 1, BLACK, BLACK, GREEN },
-        { "tinted", false, false, 0.0f, 1.0f, 1.0f, BLACK, GREEN, BLACK },
+        {"plain", false, false, 1, 1, 1, RED, GREEN, BLACK},
+        {"flipX", true, false, 1, 1, 1, GREEN, RED, BLACK},
+        {"flipY", false, true, 1, 1, 1, BLACK, BLACK, RED},
+        {"both", true, true, 1, 1, 1, BLACK, BLACK, GREEN},
+        {"tinted", false, false, 0.0f, 1.0f, 1.0f, BLACK, GREEN, BLACK},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         BeginFrame();
         image.Draw(100, 50, c.flipX, c.flipY, c.r, c.g, c.b, 1.0f, false);
         VirtualScreen screen = ReadVirtualScreen();
@@ -180,8 +182,8 @@ protected:
         ImageTest::SetUp();
         if (HasFatalFailure())
             return;
-        mGreen = SolidImage(1, 1, { 0, 255, 0, 255 });
-        mBlue = SolidImage(1, 1, { 0, 0, 255, 255 });
+        mGreen = SolidImage(1, 1, {0, 255, 0, 255});
+        mBlue = SolidImage(1, 1, {0, 0, 255, 255});
         Image::ResetBoundTexture();
         BeginFrame();
         mGreen->Draw(0, 0);  // full state setup, green recorded as bound
@@ -201,10 +203,7 @@ protected:
     std::unique_ptr<Image> mGreen, mBlue;
 };
 
-TEST_F(ImageBindTest, ConsecutiveDrawsOfOneTextureSkipTheBind)
-{
-    EXPECT_EQ(BLUE, DrawGreenAfterForeignBind(1));
-}
+TEST_F(ImageBindTest, ConsecutiveDrawsOfOneTextureSkipTheBind) { EXPECT_EQ(BLUE, DrawGreenAfterForeignBind(1)); }
 
 TEST_F(ImageBindTest, ResetBoundTextureMakesTheNextDrawBind)
 {
@@ -227,7 +226,7 @@ TEST_F(ImageBindTest, AnotherBlendModeRebindsAndAppliesTheNewFunction)
     glBindTexture(GL_TEXTURE_2D, mBlue->GetTextureId());
     mGreen->Draw(1, 0, 1.0f, 1.0f, 1.0f, 1.0f, false);
     // Rebound to green and added onto the red fill.
-    EXPECT_EQ((Rgb{ 255, 255, 0 }), ReadVirtualScreen().At(1, 0));
+    EXPECT_EQ((Rgb{255, 255, 0}), ReadVirtualScreen().At(1, 0));
     Image::SetBlendMode(BLEND_ALPHA);
     mGreen->Draw(2, 0);
     EXPECT_EQ(GREEN, ReadVirtualScreen().At(2, 0));
@@ -244,7 +243,7 @@ TEST_F(ImageBindTest, AnUnknownBlendModeFailsItsCheck)
 
 TEST_F(ImageTest, PixelWritesReachTheScreenOnlyAfterUnlock)
 {
-    std::unique_ptr<Image> image = SolidImage(1, 1, { 255, 0, 0, 255 });
+    std::unique_ptr<Image> image = SolidImage(1, 1, {255, 0, 0, 255});
     Image::ResetBoundTexture();
     image->SetPixel(0, 0, 0, 0, 255, 255);
     EXPECT_TRUE(image->IsDirty());
@@ -261,10 +260,11 @@ TEST_F(ImageTest, PixelWritesReachTheScreenOnlyAfterUnlock)
 // A new GL context (a platform that makes one for a new video mode) knows none of the textures.
 TEST_F(ImageTest, AfterTheTexturesAreLostEveryImageIsUploadedAgainWithItsPixels)
 {
-    std::unique_ptr<Image> red = SolidImage(2, 2, { 255, 0, 0, 255 });
-    std::unique_ptr<Image> green = SolidImage(3, 1, { 0, 255, 0, 255 });
+    std::unique_ptr<Image> red = SolidImage(2, 2, {255, 0, 0, 255});
+    std::unique_ptr<Image> green = SolidImage(3, 1, {0, 255, 0, 255});
     EXPECT_FALSE(Image::AreTexturesLost());
-    for (const Image* image : { red.get(), green.get() }) {
+    for (const Image* image : {red.get(), green.get()})
+    {
         GLuint texture = image->GetTextureId();
         glDeleteTextures(1, &texture);
     }
@@ -286,19 +286,20 @@ TEST_F(ImageTest, BlankImageIsTransparentBlack)
     EXPECT_FALSE(image.IsDirty());
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
-            ExpectPixel(image, x, y, { 0, 0, 0, 0 });
+            ExpectPixel(image, x, y, {0, 0, 0, 0});
 }
 
 TEST_F(ImageTest, GetPixelOutsideGivesZerosAndFalse)
 {
-    std::unique_ptr<Image> image = SolidImage(4, 3, { 9, 8, 7, 6 });
-    const int outside[][2] = { { -1, 0 }, { 4, 0 }, { 0, -1 }, { 0, 3 }, { -1, -1 }, { 4, 3 }, { 1000000, 1 } };
-    for (const auto& p : outside) {
+    std::unique_ptr<Image> image = SolidImage(4, 3, {9, 8, 7, 6});
+    const int outside[][2] = {{-1, 0}, {4, 0}, {0, -1}, {0, 3}, {-1, -1}, {4, 3}, {1000000, 1}};
+    for (const auto& p : outside)
+    {
         unsigned char r = 1, g = 1, b = 1, a = 1;
         EXPECT_FALSE(image->GetPixel(p[0], p[1], r, g, b, a)) << p[0] << ", " << p[1];
         EXPECT_EQ(0, r + g + b + a) << p[0] << ", " << p[1];
     }
-    ExpectPixel(*image, 3, 2, { 9, 8, 7, 6 });
+    ExpectPixel(*image, 3, 2, {9, 8, 7, 6});
 }
 
 // Pixel work goes through the surface's own format, whatever its depth.
@@ -312,11 +313,12 @@ TEST_F(ImageTest, PixelWorkReadsAndWritesEveryDepth)
     };
     const Case cases[] = {
         // 5, 6 and 5 bits: the kept high bits come back, the low bits may be filled in
-        { 16, 0xf800, 0x07e0, 0x001f, 0, { 0, 252, 8, 77 }, { 0, 252, 8, 255 } },
-        { 24, 0xff0000, 0x00ff00, 0x0000ff, 0, { 1, 2, 3, 77 }, { 1, 2, 3, 255 } },
-        { 32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000, { 1, 2, 3, 4 }, { 1, 2, 3, 4 } },
+        {16, 0xf800, 0x07e0, 0x001f, 0, {0, 252, 8, 77}, {0, 252, 8, 255}},
+        {24, 0xff0000, 0x00ff00, 0x0000ff, 0, {1, 2, 3, 77}, {1, 2, 3, 255}},
+        {32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000, {1, 2, 3, 4}, {1, 2, 3, 4}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 3, 2, c.bits, c.rmask, c.gmask, c.bmask, c.amask);
         ASSERT_NE(nullptr, surface);
         {
@@ -330,7 +332,7 @@ TEST_F(ImageTest, PixelWorkReadsAndWritesEveryDepth)
             EXPECT_NEAR(c.read.g, g, tolerance);
             EXPECT_NEAR(c.read.b, b, tolerance);
             EXPECT_EQ(c.read.a, a);
-            ExpectPixel(image, 1, 1, { 0, 0, 0, c.amask ? uint8_t(0) : uint8_t(255) });
+            ExpectPixel(image, 1, 1, {0, 0, 0, c.amask ? uint8_t(0) : uint8_t(255)});
         }
         SDL_FreeSurface(surface);
     }
@@ -348,12 +350,12 @@ TEST_F(ImageTest, PixelWorkReadsAndWritesEveryDepth)
 
     // A palette surface: one byte per pixel, the nearest palette entry.
     surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 1, 8, 0, 0, 0, 0);
-    SDL_Color colours[2] = { { 0, 0, 0, 0 }, { 10, 200, 30, 0 } };
+    SDL_Color colours[2] = {{0, 0, 0, 0}, {10, 200, 30, 0}};
     SDL_SetColors(surface, colours, 0, 2);
     {
         Image image(surface);
         image.SetPixel(0, 0, 10, 200, 30, 255);
-        ExpectPixel(image, 0, 0, { 10, 200, 30, 255 });
+        ExpectPixel(image, 0, 0, {10, 200, 30, 255});
         EXPECT_EQ(1, static_cast<const Uint8*>(surface->pixels)[0]);
     }
     SDL_FreeSurface(surface);
@@ -379,9 +381,9 @@ TEST_F(ImageTest, ColorizePaintsEveryVisiblePixelOpaque)
     image.Unlock();
     image.Colorize(200, 100, 50);
     EXPECT_TRUE(image.IsDirty());
-    ExpectPixel(image, 0, 0, { 10, 20, 30, 0 });
-    ExpectPixel(image, 1, 0, { 200, 100, 50, 255 });
-    ExpectPixel(image, 2, 0, { 200, 100, 50, 255 });
+    ExpectPixel(image, 0, 0, {10, 20, 30, 0});
+    ExpectPixel(image, 1, 0, {200, 100, 50, 255});
+    ExpectPixel(image, 2, 0, {200, 100, 50, 255});
 }
 
 TEST_F(ImageTest, ColorizeOfAnInvisibleImageChangesNothing)
@@ -391,7 +393,7 @@ TEST_F(ImageTest, ColorizeOfAnInvisibleImageChangesNothing)
     image.Unlock();
     image.Colorize(255, 255, 255);
     EXPECT_FALSE(image.IsDirty());
-    ExpectPixel(image, 2, 2, { 1, 2, 3, 0 });
+    ExpectPixel(image, 2, 2, {1, 2, 3, 0});
 }
 
 // Source for the copies: 3 x 2, row 0 opaque red, green, half-transparent blue; row 1 transparent,
@@ -421,7 +423,7 @@ protected:
     std::unique_ptr<Image> mSource;
 };
 
-const Rgba GREY = { 50, 50, 50, 255 };
+const Rgba GREY = {50, 50, 50, 255};
 
 struct CopyCase
 {
@@ -434,31 +436,35 @@ struct CopyCase
 TEST_F(CopyImageRectTest, CopiesClipsAndSkipsTransparentPixels)
 {
     const CopyCase cases[] = {
-        { "whole source", 0, 0, 3, 2, 0, 0, { "RGB-", "-WW-", "----" } },
-        { "offset", 0, 0, 3, 2, 1, 1, { "----", "-RGB", "--WW" } },
-        { "past the right and bottom edges", 0, 0, 3, 2, 2, 2, { "----", "----", "--RG" } },
-        { "past the left and top edges", 0, 0, 3, 2, -1, -1, { "WW--", "----", "----" } },
-        { "part of the source", 1, 0, 2, 1, 0, 2, { "----", "----", "GB--" } },
-        { "source rectangle beyond the source", 1, 0, 5, 4, 0, 0, { "GB--", "WW--", "----" } },
-        { "source rectangle before the source", -2, -1, 3, 3, 0, 0, { "----", "--R-", "----" } },
-        { "source rectangle far outside", 1000000, 5, 2000000000, 2000000000, 0, 0, { "----", "----", "----" } },
-        { "empty width", 0, 0, 0, 2, 0, 0, { "----", "----", "----" } },
-        { "negative height", 0, 0, 3, -1, 0, 0, { "----", "----", "----" } },
-        { "destination far outside", 0, 0, 3, 2, -2000000000, 2000000000, { "----", "----", "----" } },
+        {"whole source", 0, 0, 3, 2, 0, 0, {"RGB-", "-WW-", "----"}},
+        {"offset", 0, 0, 3, 2, 1, 1, {"----", "-RGB", "--WW"}},
+        {"past the right and bottom edges", 0, 0, 3, 2, 2, 2, {"----", "----", "--RG"}},
+        {"past the left and top edges", 0, 0, 3, 2, -1, -1, {"WW--", "----", "----"}},
+        {"part of the source", 1, 0, 2, 1, 0, 2, {"----", "----", "GB--"}},
+        {"source rectangle beyond the source", 1, 0, 5, 4, 0, 0, {"GB--", "WW--", "----"}},
+        {"source rectangle before the source", -2, -1, 3, 3, 0, 0, {"----", "--R-", "----"}},
+        {"source rectangle far outside", 1000000, 5, 2000000000, 2000000000, 0, 0, {"----", "----", "----"}},
+        {"empty width", 0, 0, 0, 2, 0, 0, {"----", "----", "----"}},
+        {"negative height", 0, 0, 3, -1, 0, 0, {"----", "----", "----"}},
+        {"destination far outside", 0, 0, 3, 2, -2000000000, 2000000000, {"----", "----", "----"}},
     };
-    for (const CopyCase& c : cases) {
+    for (const CopyCase& c : cases)
+    {
         std::unique_ptr<Image> dest = SolidImage(4, 3, GREY);
         CopyImageRect(mSource.get(), c.srcX, c.srcY, c.sizeX, c.sizeY, dest.get(), c.destX, c.destY);
         SCOPED_TRACE(c.name);
         bool anyCopied = false;
-        for (int y = 0; y < 3; ++y) {
-            for (int x = 0; x < 4; ++x) {
+        for (int y = 0; y < 3; ++y)
+        {
+            for (int x = 0; x < 4; ++x)
+            {
                 Rgba expected = GREY;
-                switch (c.rows[y][x]) {
-                case 'R': expected = { 255, 0, 0, 255 }; break;
-                case 'G': expected = { 0, 255, 0, 255 }; break;
-                case 'B': expected = { 0, 0, 255, 128 }; break;  // replaces, keeping its own alpha
-                case 'W': expected = { 255, 255, 255, 255 }; break;
+                switch (c.rows[y][x])
+                {
+                case 'R': expected = {255, 0, 0, 255}; break;
+                case 'G': expected = {0, 255, 0, 255}; break;
+                case 'B': expected = {0, 0, 255, 128}; break;  // replaces, keeping its own alpha
+                case 'W': expected = {255, 255, 255, 255}; break;
                 default: break;
                 }
                 anyCopied = anyCopied || c.rows[y][x] != '-';
@@ -481,12 +487,18 @@ TEST_F(CopyImageRectTest, CopiesBetweenPixelFormats)
         Rgba expected[2];  // destination pixels (0, 0) and (1, 0) after copying a 2 x 1 source
     };
     const Case cases[] = {
-        { "24-bit without alpha", 24, 0xff0000, 0x00ff00, 0x0000ff, 0, { { 10, 20, 30, 255 }, { 40, 50, 60, 255 } } },
-        { "32-bit ARGB", 32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000, { { 10, 20, 30, 200 }, GREY } },
-        { "32-bit with padding, no alpha", 32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0,
-          { { 10, 20, 30, 255 }, { 40, 50, 60, 255 } } },
+        {"24-bit without alpha", 24, 0xff0000, 0x00ff00, 0x0000ff, 0, {{10, 20, 30, 255}, {40, 50, 60, 255}}},
+        {"32-bit ARGB", 32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000, {{10, 20, 30, 200}, GREY}},
+        {"32-bit with padding, no alpha",
+         32,
+         0x00ff0000,
+         0x0000ff00,
+         0x000000ff,
+         0,
+         {{10, 20, 30, 255}, {40, 50, 60, 255}}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 1, c.bits, c.rmask, c.gmask, c.bmask, c.amask);
         ASSERT_NE(nullptr, surface);
@@ -511,7 +523,7 @@ TEST_F(CopyImageRectTest, OverlappingCopyWithinOneImageRunsInRowOrder)
     image->SetPixel(0, 0, 255, 0, 0, 255);
     CopyImageRect(image.get(), 0, 0, 3, 1, image.get(), 1, 0);
     for (int x = 0; x < 4; ++x)
-        ExpectPixel(*image, x, 0, { 255, 0, 0, 255 });
+        ExpectPixel(*image, x, 0, {255, 0, 0, 255});
 }
 
 TEST_F(CopyImageRectTest, CopiedPixelsShowAfterUnlock)
@@ -523,7 +535,7 @@ TEST_F(CopyImageRectTest, CopiedPixelsShowAfterUnlock)
     BeginFrame();
     dest->Draw(0, 0);
     VirtualScreen screen = ReadVirtualScreen();
-    EXPECT_EQ((Rgb{ 50, 50, 50 }), screen.At(1, 2));
+    EXPECT_EQ((Rgb{50, 50, 50}), screen.At(1, 2));
     EXPECT_EQ(RED, screen.At(2, 2));
     EXPECT_EQ(GREEN, screen.At(3, 2));
 }
@@ -532,22 +544,22 @@ TEST_F(ImageTest, CreateFromFileReadsAPng)
 {
     TempDir dir;
     const std::string path = dir.Join("two.png");
-    ASSERT_TRUE(WritePng(path, 2, 1, { 255, 0, 0, 255, 0, 0, 255, 100 }));
+    ASSERT_TRUE(WritePng(path, 2, 1, {255, 0, 0, 255, 0, 0, 255, 100}));
     std::unique_ptr<Image> image(Image::CreateFromFile(path));
     ASSERT_NE(nullptr, image);
     EXPECT_EQ(2, image->GetSizeX());
     EXPECT_EQ(1, image->GetSizeY());
     EXPECT_EQ(2, image->GetTextureSizeX());
     EXPECT_EQ(1, image->GetTextureSizeY());
-    ExpectPixel(*image, 0, 0, { 255, 0, 0, 255 });
-    ExpectPixel(*image, 1, 0, { 0, 0, 255, 100 });
+    ExpectPixel(*image, 0, 0, {255, 0, 0, 255});
+    ExpectPixel(*image, 1, 0, {0, 0, 255, 100});
 }
 
 TEST_F(ImageTest, CacheSharesImagesAndRemembersFailures)
 {
     TempDir dir;
     const std::string good = dir.Join("good.png");
-    ASSERT_TRUE(WritePng(good, 1, 1, { 1, 2, 3, 255 }));
+    ASSERT_TRUE(WritePng(good, 1, 1, {1, 2, 3, 255}));
     dir.WriteFile("broken.png", "not a picture");
     const std::string broken = dir.Join("broken.png");
     const std::string missing = dir.Join("missing.png");

@@ -9,10 +9,11 @@
 
 #include <SDL.h>
 
-namespace {
+namespace
+{
 
-const Rgb BAND = { 124, 112, 218 };
-const Rgb BLACK = { 0, 0, 0 };
+const Rgb BAND = {124, 112, 218};
+const Rgb BLACK = {0, 0, 0};
 
 struct WindowCase
 {
@@ -49,20 +50,23 @@ TEST_P(RenderSysWindowTest, GameAreaIsScaledCentredAndFramedByBands)
     EXPECT_EQ(c.areaSizeY, rs->GetViewportSizeY());
     EXPECT_EQ(c.areaLeft, rs->GetViewportX());
 
-    const Rgb WHITE = { 255, 255, 255 };
+    const Rgb WHITE = {255, 255, 255};
     const int right = c.areaLeft + c.areaSizeX;  // first band column right of the area
     const int bottom = c.areaTop + c.areaSizeY;
     const int midY = c.windowY / 2, midX = c.windowX / 2;
-    if (c.scale > 0) {
+    if (c.scale > 0)
+    {
         EXPECT_EQ(WHITE, ReadWindowPixel(c.areaLeft, c.areaTop));
         EXPECT_EQ(WHITE, ReadWindowPixel(right - 1, bottom - 1));
         EXPECT_EQ(BAND, ReadWindowPixel(c.areaLeft - 1, midY));
         EXPECT_EQ(BAND, ReadWindowPixel(right, midY));
         EXPECT_EQ(BAND, ReadWindowPixel(midX, c.areaTop - 1));
         EXPECT_EQ(BAND, ReadWindowPixel(midX, bottom));
-    } else {
-        for (int y : { 0, midY, c.windowY - 1 })
-            for (int x : { 0, midX, c.windowX - 1 })
+    }
+    else
+    {
+        for (int y : {0, midY, c.windowY - 1})
+            for (int x : {0, midX, c.windowX - 1})
                 EXPECT_EQ(BAND, ReadWindowPixel(x, y)) << x << ", " << y;
     }
     EXPECT_EQ(BAND, ReadWindowPixel(0, 0));
@@ -73,14 +77,14 @@ TEST_P(RenderSysWindowTest, GameAreaIsScaledCentredAndFramedByBands)
 INSTANTIATE_TEST_SUITE_P(Windows, RenderSysWindowTest,
                          ::testing::Values(
                              // the game's window: 25-pixel bands all round
-                             WindowCase{ "GameWindow", 1010, 578, 3, 25, 25, 960, 528 },
+                             WindowCase{"GameWindow", 1010, 578, 3, 25, 25, 960, 528},
                              // odd width: the left margin is the integer half, the right one a pixel wider
-                             WindowCase{ "OddWidth", 1011, 578, 3, 25, 25, 960, 528 },
+                             WindowCase{"OddWidth", 1011, 578, 3, 25, 25, 960, 528},
                              // the width limits the scale, leaving wide bands above and below
-                             WindowCase{ "WidthLimited", 700, 578, 2, 30, 113, 640, 352 },
+                             WindowCase{"WidthLimited", 700, 578, 2, 30, 113, 640, 352},
                              // smaller than the virtual screen: nothing but border
-                             WindowCase{ "TooNarrow", 300, 200, 0, 150, 100, 0, 0 },
-                             WindowCase{ "TooLow", 400, 150, 0, 200, 75, 0, 0 }),
+                             WindowCase{"TooNarrow", 300, 200, 0, 150, 100, 0, 0},
+                             WindowCase{"TooLow", 400, 150, 0, 200, 75, 0, 0}),
                          [](const ::testing::TestParamInfo<WindowCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST(RenderSysTest, OddWidthRightBandStartsAtTheGameAreaEdge)
@@ -121,7 +125,7 @@ TEST_F(RenderSysFrameTest, VirtualPixelsAreThreeByThreeWindowBlocks)
     dot.Lock();
     dot.Unlock();
     dot.Draw(10, 5);
-    const Rgb GREEN = { 0, 255, 0 };
+    const Rgb GREEN = {0, 255, 0};
     // virtual (10, 5) covers window pixels 55..57 across and 40..42 down
     for (int y = 40; y <= 42; ++y)
         for (int x = 55; x <= 57; ++x)
@@ -181,16 +185,17 @@ struct HlsCase
 TEST(HlsToRgbTest, GivesTheHexconeColours)
 {
     const HlsCase cases[] = {
-        { 0.0f, 0.75f, 1.0f, 1.0f, 0.5f, 0.5f },    // light red, the sprite flash
-        { 120.0f, 0.75f, 1.0f, 0.5f, 1.0f, 0.5f },  // light green
-        { 240.0f, 0.75f, 1.0f, 0.5f, 0.5f, 1.0f },  // light blue
-        { 60.0f, 0.5f, 1.0f, 1.0f, 1.0f, 0.0f },    // pure yellow
-        { 300.0f, 0.5f, 1.0f, 1.0f, 0.0f, 1.0f },   // pure magenta: red wraps past 360
-        { 30.0f, 0.25f, 1.0f, 0.5f, 0.25f, 0.0f },  // dark orange, the lightness <= 0.5 branch
-        { 90.0f, 0.6f, 0.0f, 0.6f, 0.6f, 0.6f },    // no saturation: grey of the lightness
-        { 359.0f, 0.3f, 0.0f, 0.3f, 0.3f, 0.3f },
+        {0.0f, 0.75f, 1.0f, 1.0f, 0.5f, 0.5f},    // light red, the sprite flash
+        {120.0f, 0.75f, 1.0f, 0.5f, 1.0f, 0.5f},  // light green
+        {240.0f, 0.75f, 1.0f, 0.5f, 0.5f, 1.0f},  // light blue
+        {60.0f, 0.5f, 1.0f, 1.0f, 1.0f, 0.0f},    // pure yellow
+        {300.0f, 0.5f, 1.0f, 1.0f, 0.0f, 1.0f},   // pure magenta: red wraps past 360
+        {30.0f, 0.25f, 1.0f, 0.5f, 0.25f, 0.0f},  // dark orange, the lightness <= 0.5 branch
+        {90.0f, 0.6f, 0.0f, 0.6f, 0.6f, 0.6f},    // no saturation: grey of the lightness
+        {359.0f, 0.3f, 0.0f, 0.3f, 0.3f, 0.3f},
     };
-    for (const HlsCase& c : cases) {
+    for (const HlsCase& c : cases)
+    {
         float r = -1, g = -1, b = -1;
         HlsToRgb(c.hue, c.lightness, c.saturation, r, g, b);
         EXPECT_NEAR(c.r, r, 1e-5f) << "hue " << c.hue << " lightness " << c.lightness;

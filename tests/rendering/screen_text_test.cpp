@@ -18,13 +18,11 @@ struct HueCase
 // The steps the game uses (11 and 35 degrees) at the start, around one turn and near the largest
 // int, where counter * step would overflow.
 const HueCase HUE_CASES[] = {
-    {0, 11, 0},
-    {1, 11, 11},
-    {33, 11, 3},           // 363
-    {360, 35, 0},
-    {361, 35, 35},
-    {INT_MAX, 11, 317},    // INT_MAX = 360 * 5965232 + 127; 127 * 11 = 1397 = 3 * 360 + 317
-    {INT_MAX, 35, 125},    // 127 * 35 = 4445 = 12 * 360 + 125
+    {0, 11, 0},         {1, 11, 11},
+    {33, 11, 3},  // 363
+    {360, 35, 0},       {361, 35, 35},
+    {INT_MAX, 11, 317},  // INT_MAX = 360 * 5965232 + 127; 127 * 11 = 1397 = 3 * 360 + 317
+    {INT_MAX, 35, 125},  // 127 * 35 = 4445 = 12 * 360 + 125
 };
 
 TEST(CycleHue, IsTheProductsHueWithoutOverflow)

@@ -12,12 +12,13 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
-const Rgb BLACK = { 0, 0, 0 };
-const Rgb RED = { 255, 0, 0 };
-const Rgb BLUE = { 0, 0, 255 };
-const Rgb GREEN = { 0, 255, 0 };
+const Rgb BLACK = {0, 0, 0};
+const Rgb RED = {255, 0, 0};
+const Rgb BLUE = {0, 0, 255};
+const Rgb GREEN = {0, 255, 0};
 
 class SpriteBatchTest : public GlTest
 {
@@ -40,7 +41,8 @@ protected:
     {
         for (int y = top; y < top + 8; y++)
             for (int x = left; x < left + 8; x++)
-                if (x >= 0 && y >= 0 && x < screen.sizeX && y < screen.sizeY) {
+                if (x >= 0 && y >= 0 && x < screen.sizeX && y < screen.sizeY)
+                {
                     EXPECT_EQ(colour, screen.At(x, y)) << "at " << x << ", " << y;
                 }
     }
@@ -68,7 +70,10 @@ TEST_F(SpriteBatchTest, CopiesOfTwoImagesLandWhereAdded)
     ExpectBlock(screen, 312, 168, BLUE);
     ExpectBlock(screen, -4, 10, BLUE);
     // Nothing else was drawn: around the copies the cleared screen shows.
-    const struct { int x, y; } EMPTY[] = { { 4, 10 }, { 0, 9 }, { 0, 18 }, { 7, 16 }, { 16, 16 }, { 311, 170 }, { 160, 8 } };
+    const struct
+    {
+        int x, y;
+    } EMPTY[] = {{4, 10}, {0, 9}, {0, 18}, {7, 16}, {16, 16}, {311, 170}, {160, 8}};
     for (const auto& p : EMPTY)
         EXPECT_EQ(BLACK, screen.At(p.x, p.y)) << "at " << p.x << ", " << p.y;
     EXPECT_TRUE(recorder.IsEmpty());

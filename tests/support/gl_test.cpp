@@ -4,8 +4,8 @@
 #include "rendering/image.h"
 #include "rendering/render_sys.h"
 
-#include <SDL.h>
 #include <GL/gl.h>
+#include <SDL.h>
 
 #include <ostream>
 
@@ -42,12 +42,12 @@ namespace
 Rgb ReadGlPixel(int x, int yFromBottom)
 {
     RenderSys::Get()->ShowVirtualScreen();
-    uint8_t rgba[4] = { 0, 0, 0, 0 };
+    uint8_t rgba[4] = {0, 0, 0, 0};
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(x, yFromBottom, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     RenderSys::Get()->ResumeFrame();
-    return Rgb{ rgba[0], rgba[1], rgba[2] };
+    return Rgb{rgba[0], rgba[1], rgba[2]};
 }
 
 }  // namespace
@@ -74,16 +74,18 @@ VirtualScreen ReadVirtualScreen()
     renderSys->ShowVirtualScreen();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(areaX, areaY, renderSys->GetViewportSizeX(), renderSys->GetViewportSizeY(), GL_RGBA,
-                 GL_UNSIGNED_BYTE, rgba.data());
+    glReadPixels(areaX, areaY, renderSys->GetViewportSizeX(), renderSys->GetViewportSizeY(), GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
     renderSys->ResumeFrame();
     screen.pixels.resize(static_cast<size_t>(screen.sizeX) * screen.sizeY);
-    for (int y = 0; y < screen.sizeY; ++y) {
+    for (int y = 0; y < screen.sizeY; ++y)
+    {
         const int row = (screen.sizeY - 1 - y) * scale + scale / 2;
-        for (int x = 0; x < screen.sizeX; ++x) {
+        for (int x = 0; x < screen.sizeX; ++x)
+        {
             const int column = x * scale + scale / 2;
             const uint8_t* p = &rgba[(static_cast<size_t>(row) * renderSys->GetViewportSizeX() + column) * 4];
-            screen.pixels[static_cast<size_t>(y) * screen.sizeX + x] = Rgb{ p[0], p[1], p[2] };
+            screen.pixels[static_cast<size_t>(y) * screen.sizeX + x] = Rgb{p[0], p[1], p[2]};
         }
     }
     return screen;

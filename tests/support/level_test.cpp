@@ -26,20 +26,11 @@ struct TileColourEntry
 // Distinct colours, so a read-back pixel names its tile.
 const TileColourEntry TILE_COLOURS[] = {
     {"empty", {250, 0, 250}},  // never to be seen: "empty" is not drawn
-    {"wall", {120, 60, 20}},
-    {"white_wall", {230, 230, 230}},
-    {"floor", {60, 120, 20}},
-    {"treasure", {240, 200, 0}},
-    {"hurt", {200, 20, 20}},
-    {"key_door", {100, 100, 160}},
-    {"key", {250, 250, 100}},
-    {"double_jump", {20, 200, 200}},
-    {"cape", {160, 20, 160}},
-    {"speed_boots", {20, 80, 200}},
-    {"exit", {20, 240, 20}},
-    {"climb", {140, 100, 40}},
-    {"mana", {60, 60, 250}},
-    {"marker", {250, 120, 250}},  // never to be seen: markers are not drawn
+    {"wall", {120, 60, 20}},        {"white_wall", {230, 230, 230}}, {"floor", {60, 120, 20}},
+    {"treasure", {240, 200, 0}},    {"hurt", {200, 20, 20}},         {"key_door", {100, 100, 160}},
+    {"key", {250, 250, 100}},       {"double_jump", {20, 200, 200}}, {"cape", {160, 20, 160}},
+    {"speed_boots", {20, 80, 200}}, {"exit", {20, 240, 20}},         {"climb", {140, 100, 40}},
+    {"mana", {60, 60, 250}},        {"marker", {250, 120, 250}},  // never to be seen: markers are not drawn
 };
 
 struct SpriteEntry
@@ -65,15 +56,11 @@ const SpriteEntry SPRITES[] = {
     {"tile_change_effect", 8, 8, {255, 255, 255}, 4},
 };
 
-const char* const ANIMATION_NAMES[] = {"default", "stand", "walk", "jump", "climb",
-                                       "chase", "stop", "fall"};
+const char* const ANIMATION_NAMES[] = {"default", "stand", "walk", "jump", "climb", "chase", "stop", "fall"};
 
 std::map<std::string, int> sSounds;
 
-void CountSound(const std::string& path)
-{
-    sSounds[path]++;
-}
+void CountSound(const std::string& path) { sSounds[path]++; }
 
 void WriteSolidPng(const std::string& path, int sizeX, int sizeY, Rgb colour)
 {
@@ -92,21 +79,36 @@ void WriteSolidPng(const std::string& path, int sizeX, int sizeY, Rgb colour)
 const LevelLegend& DefaultLegend()
 {
     static const LevelLegend legend = {
-        {'.', {"empty", "empty"}},        {'#', {"wall", "empty"}},
-        {'W', {"white_wall", "empty"}},   {'=', {"floor", "empty"}},
-        {'H', {"climb", "empty"}},        {'$', {"treasure", "empty"}},
-        {'^', {"hurt", "empty"}},         {'D', {"key_door", "empty"}},
-        {'k', {"key", "empty"}},          {'j', {"double_jump", "empty"}},
-        {'c', {"cape", "empty"}},         {'b', {"speed_boots", "empty"}},
-        {'E', {"exit", "empty"}},         {'m', {"mana", "empty"}},
-        {'F', {"wall", "fake"}},          {'f', {"treasure", "fake"}},
-        {'P', {"empty", "start"}},        {'<', {"empty", "slime_left"}},
-        {'>', {"empty", "slime_right"}},  {'O', {"empty", "push_block"}},
-        {'Z', {"empty", "lightning_block"}}, {'K', {"empty", "knight"}},
-        {'M', {"empty", "mask"}},         {'8', {"empty", "eightball"}},
-        {'*', {"empty", "bullet"}},       {'1', {"empty", "spell_fireball"}},
-        {'2', {"empty", "spell_stop"}},   {'g', {"empty", "event_trigger_green"}},
-        {'a', {"empty", "event_add_green"}}, {'x', {"empty", "event_remove_green"}},
+        {'.', {"empty", "empty"}},
+        {'#', {"wall", "empty"}},
+        {'W', {"white_wall", "empty"}},
+        {'=', {"floor", "empty"}},
+        {'H', {"climb", "empty"}},
+        {'$', {"treasure", "empty"}},
+        {'^', {"hurt", "empty"}},
+        {'D', {"key_door", "empty"}},
+        {'k', {"key", "empty"}},
+        {'j', {"double_jump", "empty"}},
+        {'c', {"cape", "empty"}},
+        {'b', {"speed_boots", "empty"}},
+        {'E', {"exit", "empty"}},
+        {'m', {"mana", "empty"}},
+        {'F', {"wall", "fake"}},
+        {'f', {"treasure", "fake"}},
+        {'P', {"empty", "start"}},
+        {'<', {"empty", "slime_left"}},
+        {'>', {"empty", "slime_right"}},
+        {'O', {"empty", "push_block"}},
+        {'Z', {"empty", "lightning_block"}},
+        {'K', {"empty", "knight"}},
+        {'M', {"empty", "mask"}},
+        {'8', {"empty", "eightball"}},
+        {'*', {"empty", "bullet"}},
+        {'1', {"empty", "spell_fireball"}},
+        {'2', {"empty", "spell_stop"}},
+        {'g', {"empty", "event_trigger_green"}},
+        {'a', {"empty", "event_add_green"}},
+        {'x', {"empty", "event_remove_green"}},
     };
     return legend;
 }
@@ -233,8 +235,10 @@ std::string LevelTest::WriteLevel(const std::vector<std::string>& rows, const Le
     }
     std::ostringstream level;
     level << "<tilemap tilecountx=\"" << sizeX << "\" tilecounty=\"" << sizeY << "\">\n"
-          << "<tiles layer=\"0\">\n" << tiles.str() << "</tiles>\n"
-          << "<tiles layer=\"1\">\n" << markers.str() << "</tiles>\n"
+          << "<tiles layer=\"0\">\n"
+          << tiles.str() << "</tiles>\n"
+          << "<tiles layer=\"1\">\n"
+          << markers.str() << "</tiles>\n"
           << "</tilemap>\n";
     static int sLevelNumber = 0;
     return mDir.WriteFile("levels/level" + std::to_string(++sLevelNumber) + ".xml", level.str());
@@ -283,7 +287,4 @@ int LevelTest::SoundCount(const std::string& path) const
     return it == sSounds.end() ? 0 : it->second;
 }
 
-void LevelTest::ClearSounds()
-{
-    sSounds.clear();
-}
+void LevelTest::ClearSounds() { sSounds.clear(); }

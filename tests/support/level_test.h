@@ -12,7 +12,7 @@
 class Game;
 
 // What one character of a level map puts in its cell: the tile-layer id and the marker id.
-typedef std::map<char, std::pair<std::string, std::string> > LevelLegend;
+typedef std::map<char, std::pair<std::string, std::string>> LevelLegend;
 
 // The characters every level map understands:
 //   .  empty          #  wall           W  white_wall     =  floor         H  ladder (climb)

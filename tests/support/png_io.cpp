@@ -11,14 +11,9 @@ namespace
 
 // Closes the FILE on every way out of the reader and writer.
 // A failed read is an ordinary false result for the caller, not a message on the console.
-void QuietError(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
+void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
-void QuietWarning(png_structp, png_const_charp)
-{
-}
+void QuietWarning(png_structp, png_const_charp) {}
 
 struct FileCloser
 {
@@ -71,8 +66,8 @@ bool WriteRows(png_structp png, png_infop info, int width, int height, const std
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
         png_write_row(png, const_cast<png_bytep>(&rgba[static_cast<size_t>(y) * width * 4]));

@@ -25,7 +25,8 @@ public:
     }
     ~ScopedUnprivileged()
     {
-        if (mSwitched) {
+        if (mSwitched)
+        {
             EXPECT_EQ(0, seteuid(0));
             EXPECT_EQ(0, setegid(0));
         }

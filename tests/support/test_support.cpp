@@ -66,7 +66,8 @@ TempDir::TempDir()
 
 TempDir::~TempDir()
 {
-    if (!mPath.empty()) {
+    if (!mPath.empty())
+    {
         std::error_code ec;
         fs::permissions(mPath, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(mPath, ec);
@@ -82,10 +83,7 @@ std::string TempDir::WriteFile(const std::string& relative, const std::string& c
     return path;
 }
 
-std::string FixturePath(const std::string& relative)
-{
-    return std::string(TAVRIN_FIXTURES_DIR) + "/" + relative;
-}
+std::string FixturePath(const std::string& relative) { return std::string(TAVRIN_FIXTURES_DIR) + "/" + relative; }
 
 std::string ReadFileText(const std::string& path)
 {

@@ -13,11 +13,10 @@ namespace fs = std::filesystem;
 namespace
 {
 
-const char* TEST_PALETTE =
-    "# test colours\n"
-    "r FF0000 red\n"
-    "g 00FF00 green\n"
-    "h 0000FF80 half-transparent blue\n";
+const char* TEST_PALETTE = "# test colours\n"
+                           "r FF0000 red\n"
+                           "g 00FF00 green\n"
+                           "h 0000FF80 half-transparent blue\n";
 
 const uint32_t RED = 0xFF0000FF, GREEN = 0x00FF00FF, HALF_BLUE = 0x0000FF80, CLEAR = 0x00000000;
 
@@ -47,10 +46,9 @@ protected:
 
 TEST_F(ArtgenTest, GridWithoutImageLineBecomesExactPixelsAtItsOwnPath)
 {
-    Source("gfx/box.txt",
-           "# a 3 x 2 test grid\n"
-           "r.g\n"
-           ".hr\n");
+    Source("gfx/box.txt", "# a 3 x 2 test grid\n"
+                          "r.g\n"
+                          ".hr\n");
     ToolRun run = Run();
     ASSERT_EQ(run.exitCode, 0) << run.output;
 

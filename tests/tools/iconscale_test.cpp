@@ -52,12 +52,13 @@ TEST_F(IconscaleTest, TakesTheLargestSourceThatDividesTheSizeAndRepeatsEachPixel
         int expectedSide;
     };
     const Case CASES[] = {
-        {6, "small.png", 2},   // 4 does not divide 6
-        {8, "large.png", 4},   // both divide 8: the larger gives the finer icon
-        {4, "large.png", 4},   // factor 1 is a plain copy
+        {6, "small.png", 2},  // 4 does not divide 6
+        {8, "large.png", 4},  // both divide 8: the larger gives the finer icon
+        {4, "large.png", 4},  // factor 1 is a plain copy
         {2, "small.png", 2},
     };
-    for (const Case& c : CASES) {
+    for (const Case& c : CASES)
+    {
         SCOPED_TRACE("size " + std::to_string(c.size));
         ToolRun run = Run(std::to_string(c.size), {"small.png", "large.png"});
         ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -91,7 +92,8 @@ TEST_F(IconscaleTest, RefusesWhatCannotBeScaledByAWholeFactorAndWritesNothing)
         {"a size that is no number", "8px", {"large.png"}},
         {"a size of zero", "0", {"large.png"}},
     };
-    for (const Case& c : CASES) {
+    for (const Case& c : CASES)
+    {
         SCOPED_TRACE(c.name);
         ToolRun run = Run(c.size, c.sources);
         EXPECT_EQ(run.exitCode, 1) << run.output;

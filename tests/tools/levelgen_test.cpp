@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-const char* SHARED_LEGEND =
-    "# comment line\n"
-    "# = stone_wall\n"
-    ". = empty\n"
-    "S = empty + start\n"
-    "F = stone_wall + fake\n";
+const char* SHARED_LEGEND = "# comment line\n"
+                            "# = stone_wall\n"
+                            ". = empty\n"
+                            "S = empty + start\n"
+                            "F = stone_wall + fake\n";
 
 // The ids of one layer, read back from the generated file's text.
 std::string LayerText(const std::string& xml, int layer)
@@ -30,14 +30,13 @@ TEST(Levelgen, MapBecomesTwoLayersWithTheSharedAndOwnLegend)
 {
     TempDir data;
     data.WriteFile("levels/legend.txt", SHARED_LEGEND);
-    data.WriteFile("levels/q/room.map",
-                   "# a tiny room\n"
-                   "legend\n"
-                   "x = coin\n"
-                   ". = back_stone\n"
-                   "map\n"
-                   "#F#\n"
-                   "Sx.\n");
+    data.WriteFile("levels/q/room.map", "# a tiny room\n"
+                                        "legend\n"
+                                        "x = coin\n"
+                                        ". = back_stone\n"
+                                        "map\n"
+                                        "#F#\n"
+                                        "Sx.\n");
     ToolRun run = RunTool("levelgen", {data.GetPath()});
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
@@ -68,7 +67,8 @@ TEST(Levelgen, MistakesStopTheBuildWithFileAndLine)
         {"taller than the screen", "map\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n.\n",
          "bad.map:24: error: row 23: a level is at most 40 x 22 cells, the screen"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         TempDir data;
         data.WriteFile("levels/legend.txt", SHARED_LEGEND);
         data.WriteFile("levels/bad.map", c.map);
@@ -109,11 +109,13 @@ TEST(Levelgen, HeaderLineBecomesACommentThatConformingParsersAccept)
         {"long dash run", "# a ---- b", "a - - - - b"},
         {"trailing hyphen", "# up and down-", "up and down"},
         {"markup characters", "# keys < doors & walls > spikes", "keys < doors & walls > spikes"},
-        {"non-ASCII letter", "# caf\xc3\xa9 na\xc3\xafve \xe2\x86\x92 \xf0\x9f\x97\x9d", "caf\xc3\xa9 na\xc3\xafve \xe2\x86\x92 \xf0\x9f\x97\x9d"},
+        {"non-ASCII letter", "# caf\xc3\xa9 na\xc3\xafve \xe2\x86\x92 \xf0\x9f\x97\x9d",
+         "caf\xc3\xa9 na\xc3\xafve \xe2\x86\x92 \xf0\x9f\x97\x9d"},
         {"bytes that are no UTF-8", "# caf\xe9 \xc3 end", "caf  end"},
         {"control characters", "# a\x01\x1b b", "a b"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         TempDir data;
         data.WriteFile("levels/legend.txt", SHARED_LEGEND);

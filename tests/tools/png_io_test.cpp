@@ -8,8 +8,8 @@ TEST(PngIo, WrittenPixelsReadBackExactlyWithTheirAlpha)
 {
     TempDir dir;
     // 3 x 2: opaque red, half-transparent green, fully transparent; then blue, white, black.
-    std::vector<uint8_t> rgba = {255, 0, 0, 255,  0, 255, 0, 128,  10, 20, 30, 0,
-                                 0, 0, 255, 255,  255, 255, 255, 255,  0, 0, 0, 255};
+    std::vector<uint8_t> rgba = {255, 0, 0,   255, 0,   255, 0,   128, 10, 20, 30, 0,
+                                 0,   0, 255, 255, 255, 255, 255, 255, 0,  0,  0,  255};
     std::string path = dir.Join("grid.png");
     ASSERT_TRUE(WritePng(path, 3, 2, rgba));
 

@@ -129,10 +129,7 @@ std::vector<uint8_t> Filled(int width, int height, uint32_t rgba)
 class ReplayGif : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        mRoot.WriteFile("data/tileset.xml", ReadFileText(FixturePath("levels/game/tileset.xml")));
-    }
+    void SetUp() override { mRoot.WriteFile("data/tileset.xml", ReadFileText(FixturePath("levels/game/tileset.xml"))); }
 
     void PaintTile(const std::string& name, const std::vector<uint8_t>& rgba)
     {
@@ -160,7 +157,7 @@ protected:
     ToolRun Replay(const std::string& scriptText, std::vector<std::string> options)
     {
         const std::string script = mOut.WriteFile("script.txt", scriptText);
-        options.insert(options.begin(), { "--root", mRoot.GetPath() });
+        options.insert(options.begin(), {"--root", mRoot.GetPath()});
         options.push_back(script);
         return RunTool("replay", options);
     }
@@ -176,7 +173,7 @@ const uint32_t WALL = 0x3060C0FFu;
 TEST_F(ReplayGif, HoldsTheRunsFramesInTheirExactColours)
 {
     PaintTile("wall", Filled(8, 8, WALL));
-    const std::string level = Level({ "#####", "#P..#", "#####" }, { { '#', "wall" }, { '.', "empty" } });
+    const std::string level = Level({"#####", "#P..#", "#####"}, {{'#', "wall"}, {'.', "empty"}});
     // The 5 x 3 level sits in the middle of the screen: x 140 to 179, y 76 to 99.
     struct Case
     {
@@ -186,9 +183,9 @@ TEST_F(ReplayGif, HoldsTheRunsFramesInTheirExactColours)
     };
     const Case cases[] = {
         // Frame 4 repeats frame 3, so frame 3 stays up twice as long.
-        { 1, 1, { 1, 2, 3 }, { 2, 1, 3 } },
-        { 1, 3, { 1, 2, 3 }, { 2, 1, 3 } },
-        { 2, 2, { 2, 4 }, { 3, 3 } },
+        {1, 1, {1, 2, 3}, {2, 1, 3}},
+        {1, 3, {1, 2, 3}, {2, 1, 3}},
+        {2, 2, {2, 4}, {3, 3}},
     };
     for (const Case& c : cases)
     {
@@ -197,8 +194,8 @@ TEST_F(ReplayGif, HoldsTheRunsFramesInTheirExactColours)
         const std::string pngs = mOut.Join("frames");
         fs::remove_all(pngs);
         ToolRun run = Replay("level " + level + "\n" + FLASH_RUN,
-                             { "--quiet", "--gif", gif, "--gif-every", std::to_string(c.every), "--gif-scale",
-                               std::to_string(c.scale), "--png-every", "1", "--out", pngs });
+                             {"--quiet", "--gif", gif, "--gif-every", std::to_string(c.every), "--gif-scale",
+                              std::to_string(c.scale), "--png-every", "1", "--out", pngs});
         ASSERT_EQ(0, run.exitCode) << run.output;
 
         DecodedGif decoded;
@@ -239,11 +236,10 @@ TEST_F(ReplayGif, AFrameAfterTheFirstHoldsOnlyWhatChanged)
     // first frame's edges; the unchanged pixels around it are not written again.
     PaintTile("wall", Filled(8, 8, WALL));
     PaintTile("treasure", Filled(8, 8, 0xE0C020FFu));
-    const std::string level = Level({ "######", "#P.$.#", "######" },
-                                    { { '#', "wall" }, { '.', "empty" }, { '$', "treasure" } });
+    const std::string level = Level({"######", "#P.$.#", "######"}, {{'#', "wall"}, {'.', "empty"}, {'$', "treasure"}});
     const std::string gif = mOut.Join("walk.gif");
-    ToolRun run = Replay("level " + level + "\nright 60\n", { "--quiet", "--gif", gif, "--png-last",
-                                                               mOut.Join("last.png") });
+    ToolRun run =
+        Replay("level " + level + "\nright 60\n", {"--quiet", "--gif", gif, "--png-last", mOut.Join("last.png")});
     ASSERT_EQ(0, run.exitCode) << run.output;
     DecodedGif decoded;
     ASSERT_TRUE(DecodeGif(gif, decoded));
@@ -262,8 +258,8 @@ TEST_F(ReplayGif, AFrameAfterTheFirstHoldsOnlyWhatChanged)
 TEST_F(ReplayGif, MoreColoursThanAGifHoldsAreDrawnInTheNearestKept)
 {
     // Five tiles of 64 colours each: 320 colours along two ramps, besides black and the flash.
-    const char* names[] = { "wall", "floor", "hurt", "climb", "mana" };
-    std::map<char, std::string> tiles = { { '.', "empty" } };
+    const char* names[] = {"wall", "floor", "hurt", "climb", "mana"};
+    std::map<char, std::string> tiles = {{'.', "empty"}};
     for (int t = 0; t < 5; ++t)
     {
         std::vector<uint8_t> pixels(8 * 8 * 4);
@@ -278,11 +274,11 @@ TEST_F(ReplayGif, MoreColoursThanAGifHoldsAreDrawnInTheNearestKept)
         PaintTile(names[t], pixels);
         tiles['0' + t] = names[t];
     }
-    const std::string level = Level({ "01234", "0P..4", "01234" }, tiles);
+    const std::string level = Level({"01234", "0P..4", "01234"}, tiles);
     const std::string gif = mOut.Join("many.gif");
     const std::string pngs = mOut.Join("frames");
-    ToolRun run = Replay("level " + level + "\n" + FLASH_RUN, { "--quiet", "--gif", gif, "--png-every", "1",
-                                                               "--out", pngs });
+    ToolRun run =
+        Replay("level " + level + "\n" + FLASH_RUN, {"--quiet", "--gif", gif, "--png-every", "1", "--out", pngs});
     ASSERT_EQ(0, run.exitCode) << run.output;
     DecodedGif decoded;
     ASSERT_TRUE(DecodeGif(gif, decoded));
@@ -315,11 +311,11 @@ TEST_F(ReplayGif, MoreColoursThanAGifHoldsAreDrawnInTheNearestKept)
 TEST_F(ReplayGif, EnlargedPicturesAndTheLastFrame)
 {
     PaintTile("wall", Filled(8, 8, WALL));
-    const std::string level = Level({ "#####", "#P..#", "#####" }, { { '#', "wall" }, { '.', "empty" } });
+    const std::string level = Level({"#####", "#P..#", "#####"}, {{'#', "wall"}, {'.', "empty"}});
     const std::string pngs = mOut.Join("frames");
     const std::string last = mOut.Join("shots/last.png");
     ToolRun run = Replay("level " + level + "\n" + FLASH_RUN,
-                         { "--quiet", "--png-frames", "2", "--png-last", last, "--png-scale", "3", "--out", pngs });
+                         {"--quiet", "--png-frames", "2", "--png-last", last, "--png-scale", "3", "--out", pngs});
     ASSERT_EQ(0, run.exitCode) << run.output;
     PngImage flash, end;
     ASSERT_TRUE(ReadPng(pngs + "/frame_000002.png", flash));
@@ -341,7 +337,7 @@ TEST_F(ReplayGif, EnlargedPicturesAndTheLastFrame)
 TEST_F(ReplayGif, PicturesThatCannotBeWrittenFailTheRun)
 {
     PaintTile("wall", Filled(8, 8, WALL));
-    const std::string level = Level({ "#####", "#P..#", "#####" }, { { '#', "wall" }, { '.', "empty" } });
+    const std::string level = Level({"#####", "#P..#", "#####"}, {{'#', "wall"}, {'.', "empty"}});
     mOut.WriteFile("blocked", "a file where a folder should be");
     struct Case
     {
@@ -349,10 +345,10 @@ TEST_F(ReplayGif, PicturesThatCannotBeWrittenFailTheRun)
         const char* message;
     };
     const Case cases[] = {
-        { { "--gif", mOut.Join("blocked/run.gif") }, "cannot write" },
-        { { "--png-last", mOut.Join("blocked/last.png") }, "cannot write" },
+        {{"--gif", mOut.Join("blocked/run.gif")}, "cannot write"},
+        {{"--png-last", mOut.Join("blocked/last.png")}, "cannot write"},
         // Every 10th frame of a 4-frame run: not one frame for the GIF.
-        { { "--gif", mOut.Join("empty.gif"), "--gif-every", "10" }, "no frame of the run" },
+        {{"--gif", mOut.Join("empty.gif"), "--gif-every", "10"}, "no frame of the run"},
     };
     for (const Case& c : cases)
     {
@@ -368,9 +364,14 @@ TEST_F(ReplayGif, RefusesBadPictureOptions)
 {
     const std::string script = mOut.WriteFile("s.txt", "level data/levels/gif.xml\nwait 1\n");
     const std::vector<std::vector<std::string>> lines = {
-        { "--gif-every", "0", script },  { "--gif-every", "x", script }, { "--gif-scale", "0", script },
-        { "--gif-scale", "9", script },  { "--png-scale", "0", script }, { "--png-scale", "2.5", script },
-        { "--gif", script },             { script, "--png-last" },
+        {"--gif-every", "0", script},
+        {"--gif-every", "x", script},
+        {"--gif-scale", "0", script},
+        {"--gif-scale", "9", script},
+        {"--png-scale", "0", script},
+        {"--png-scale", "2.5", script},
+        {"--gif", script},
+        {script, "--png-last"},
     };
     for (const auto& line : lines)
     {

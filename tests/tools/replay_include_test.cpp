@@ -28,7 +28,7 @@ TEST_F(ReplayInclude, RunsTheIncludedLinesInPlaceWithTheirExpectations)
     const std::string outer =
         mScripts.WriteFile("shots/outer.txt", "include ../solutions/run.txt\nwait 5\nexpect frames 15\n");
 
-    ToolRun run = RunTool("replay", { "--root", root.GetPath(), outer });
+    ToolRun run = RunTool("replay", {"--root", root.GetPath(), outer});
     EXPECT_EQ(1, run.exitCode) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("(seed 3)")) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("frames run: 15")) << run.output;
@@ -47,26 +47,26 @@ TEST_F(ReplayInclude, NamesTheFileAndLineOfEveryMistake)
         const char* error;     // expected after the scripts' folder and "/"
     };
     const Case cases[] = {
-        { "a missing script", "level a.xml\ninclude nowhere.txt\n", "", "outer.txt:2: cannot read the included script" },
-        { "no path", "level a.xml\ninclude\n", "", "outer.txt:2: include needs the path of a script" },
-        { "a folder", "level a.xml\ninclude .\n", "", "outer.txt:2: cannot read the included script" },
-        { "a script that includes itself", "level a.xml\ninclude outer.txt\n", "",
-          "outer.txt:2: scripts included more than 8 deep" },
-        { "a mistake inside", "level a.xml\ninclude inc.txt\n", "wait 1\nrigth 2\n",
-          "inc.txt:2: unknown instruction or key 'rigth'" },
-        { "a second level", "level a.xml\ninclude inc.txt\n", "\nlevel b.xml\n",
-          "inc.txt:2: second choice of level or program (the first is at " },
-        { "a repeat left open inside", "level a.xml\ninclude inc.txt\nend\n", "repeat 2\nwait 1\n",
-          "inc.txt:1: repeat without end" },
-        { "an end for a repeat outside", "level a.xml\nrepeat 2\ninclude inc.txt\nend\n", "wait 1\nend\n",
-          "inc.txt:2: end without repeat" },
+        {"a missing script", "level a.xml\ninclude nowhere.txt\n", "", "outer.txt:2: cannot read the included script"},
+        {"no path", "level a.xml\ninclude\n", "", "outer.txt:2: include needs the path of a script"},
+        {"a folder", "level a.xml\ninclude .\n", "", "outer.txt:2: cannot read the included script"},
+        {"a script that includes itself", "level a.xml\ninclude outer.txt\n", "",
+         "outer.txt:2: scripts included more than 8 deep"},
+        {"a mistake inside", "level a.xml\ninclude inc.txt\n", "wait 1\nrigth 2\n",
+         "inc.txt:2: unknown instruction or key 'rigth'"},
+        {"a second level", "level a.xml\ninclude inc.txt\n", "\nlevel b.xml\n",
+         "inc.txt:2: second choice of level or program (the first is at "},
+        {"a repeat left open inside", "level a.xml\ninclude inc.txt\nend\n", "repeat 2\nwait 1\n",
+         "inc.txt:1: repeat without end"},
+        {"an end for a repeat outside", "level a.xml\nrepeat 2\ninclude inc.txt\nend\n", "wait 1\nend\n",
+         "inc.txt:2: end without repeat"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         const std::string outer = mScripts.WriteFile("outer.txt", c.outer);
         mScripts.WriteFile("inc.txt", c.included);
-        ToolRun run = RunTool("replay", { "--check", outer });
+        ToolRun run = RunTool("replay", {"--check", outer});
         EXPECT_EQ(2, run.exitCode) << run.output;
         EXPECT_NE(std::string::npos, run.output.find(mScripts.GetPath() + "/" + c.error)) << run.output;
     }

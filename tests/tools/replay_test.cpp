@@ -21,11 +21,11 @@ namespace
 const std::map<char, std::pair<std::string, std::string>>& Legend()
 {
     static const std::map<char, std::pair<std::string, std::string>> legend = {
-        { '.', { "empty", "empty" } },    { '#', { "wall", "empty" } },     { '$', { "treasure", "empty" } },
-        { '^', { "hurt", "empty" } },     { 'k', { "key", "empty" } },      { 'E', { "exit", "empty" } },
-        { 'P', { "empty", "start" } },    { 'S', { "hurt", "start" } },     { 'X', { "exit", "start" } },
-        { 'B', { "empty", "bullet" } },   { 'K', { "empty", "knight" } },   { '8', { "empty", "eightball" } },
-        { 'f', { "empty", "spell_fireball" } },
+        {'.', {"empty", "empty"}},          {'#', {"wall", "empty"}},   {'$', {"treasure", "empty"}},
+        {'^', {"hurt", "empty"}},           {'k', {"key", "empty"}},    {'E', {"exit", "empty"}},
+        {'P', {"empty", "start"}},          {'S', {"hurt", "start"}},   {'X', {"exit", "start"}},
+        {'B', {"empty", "bullet"}},         {'K', {"empty", "knight"}}, {'8', {"empty", "eightball"}},
+        {'f', {"empty", "spell_fireball"}},
     };
     return legend;
 }
@@ -36,10 +36,7 @@ const std::map<char, std::pair<std::string, std::string>>& Legend()
 class ReplayTool : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        mRoot.WriteFile("data/tileset.xml", ReadFileText(FixturePath("levels/game/tileset.xml")));
-    }
+    void SetUp() override { mRoot.WriteFile("data/tileset.xml", ReadFileText(FixturePath("levels/game/tileset.xml"))); }
 
     // Writes data/levels/<name>.xml from rows of legend characters; returns its path for scripts.
     std::string Level(const std::string& name, const std::vector<std::string>& rows)
@@ -63,7 +60,7 @@ protected:
 
     ToolRun Replay(const std::string& script, std::vector<std::string> options = {})
     {
-        options.insert(options.begin(), { "--root", mRoot.GetPath() });
+        options.insert(options.begin(), {"--root", mRoot.GetPath()});
         options.push_back(script);
         return RunTool("replay", options);
     }
@@ -72,7 +69,7 @@ protected:
     std::string Trace(const std::string& script, const std::string& traceName, std::vector<std::string> options = {})
     {
         const std::string trace = mScripts.Join(traceName);
-        options.insert(options.end(), { "--trace", trace });
+        options.insert(options.end(), {"--trace", trace});
         ToolRun run = Replay(script, options);
         EXPECT_EQ(0, run.exitCode) << run.output;
         return ReadFileText(trace);
@@ -86,40 +83,40 @@ protected:
 
 TEST_F(ReplayTool, ReadsEveryInstructionOfAWellFormedScript)
 {
-    const std::string script = Script("good.txt",
-        "# a comment line, then every kind of instruction\n"
-        "seed 1234\n"
-        "level data/levels/somewhere.xml   # the level need not exist to be read\n"
-        "\n"
-        "right 40\n"
-        "left+space 1\n"
-        "space\n"
-        "ctrl 1\n"
-        "rctrl+lctrl 2\n"
-        "up+down+r+escape+pageup+pagedown+return+q+7 1\n"
-        "wait 60\n"
-        "wait complete 900\n"
-        "type mercy\n"
-        "text a\\x20b\\\\\n"
-        "right 1\n"
-        "repeat 3\n"
-        "  repeat 2\n"
-        "    right 1\n"
-        "  end\n"
-        "end\n"
-        "expect complete\n"
-        "expect not thief\n"
-        "expect grade perfect\n"
-        "expect grade treasures\n"
-        "expect treasures-left 0\n"
-        "expect hurts = 0\n"
-        "expect frame <= 900\n"
-        "expect frames > 3\n"
-        "expect x >= -3\n"
-        "expect y != 7\n"
-        "expect deaths < 1\n"
-        "expect hearts == 3\n");
-    ToolRun run = RunTool("replay", { "--check", script });
+    const std::string script =
+        Script("good.txt", "# a comment line, then every kind of instruction\n"
+                           "seed 1234\n"
+                           "level data/levels/somewhere.xml   # the level need not exist to be read\n"
+                           "\n"
+                           "right 40\n"
+                           "left+space 1\n"
+                           "space\n"
+                           "ctrl 1\n"
+                           "rctrl+lctrl 2\n"
+                           "up+down+r+escape+pageup+pagedown+return+q+7 1\n"
+                           "wait 60\n"
+                           "wait complete 900\n"
+                           "type mercy\n"
+                           "text a\\x20b\\\\\n"
+                           "right 1\n"
+                           "repeat 3\n"
+                           "  repeat 2\n"
+                           "    right 1\n"
+                           "  end\n"
+                           "end\n"
+                           "expect complete\n"
+                           "expect not thief\n"
+                           "expect grade perfect\n"
+                           "expect grade treasures\n"
+                           "expect treasures-left 0\n"
+                           "expect hurts = 0\n"
+                           "expect frame <= 900\n"
+                           "expect frames > 3\n"
+                           "expect x >= -3\n"
+                           "expect y != 7\n"
+                           "expect deaths < 1\n"
+                           "expect hearts == 3\n");
+    ToolRun run = RunTool("replay", {"--check", script});
     EXPECT_EQ(0, run.exitCode) << run.output;
     EXPECT_EQ("", run.output);
 }
@@ -133,44 +130,47 @@ TEST_F(ReplayTool, NamesTheLineOfEveryMistake)
         const char* error;  // expected in the output, after "<script>:"
     };
     const Case cases[] = {
-        { "misspelt key", "level a.xml\nrigth 4\n", "2: unknown instruction or key 'rigth'" },
-        { "unknown key in a chord", "level a.xml\nleft+jump 2\n", "2: unknown key 'jump'" },
-        { "upper-case key", "level a.xml\nLeft 2\n", "2: unknown instruction or key 'Left'" },
-        { "empty key in a chord", "level a.xml\nleft+ 2\n", "2: unknown key ''" },
-        { "zero frames", "level a.xml\nright 0\n", "2: '0' is not a count from 1 to" },
-        { "negative frames", "level a.xml\nright -3\n", "2: '-3' is not a count" },
-        { "too many frames", "level a.xml\nwait 1000001\n", "2: '1000001' is not a count from 1 to 1000000" },
-        { "two counts", "level a.xml\nright 4 5\n", "2: a key line is keys joined by '+'" },
-        { "wait without count", "level a.xml\nwait\n", "2: wait needs a number of frames" },
-        { "wait complete without count", "level a.xml\nwait complete\n", "2: wait needs a number" },
-        { "repeat left open", "level a.xml\nright 1\nrepeat 2\nright 1\n", "3: repeat without end" },
-        { "end alone", "level a.xml\nend\n", "2: end without repeat" },
-        { "level and program", "level a.xml\n\nprogram\n", "3: second choice of level or program (the first is on line 1)" },
-        { "level without path", "level\n", "1: level needs the path" },
-        { "two seeds", "seed 1\nseed 2\nlevel a.xml\n", "2: second seed (the first is on line 1)" },
-        { "seed not a number", "seed x\nlevel a.xml\n", "1: seed needs one number" },
-        { "seed beyond 32 bits", "seed 4294967296\nlevel a.xml\n", "1: seed needs one number" },
-        { "unknown grade", "level a.xml\nexpect grade great\n", "2: expect grade needs one of" },
-        { "negated grade", "level a.xml\nexpect not grade perfect\n", "2: 'not' goes only with complete and thief" },
-        { "words after complete", "level a.xml\nexpect complete soon\n", "2: expect complete takes nothing" },
-        { "number that is none", "level a.xml\nexpect hurts <= many\n", "2: 'many' is not a whole number" },
-        { "unknown comparison", "level a.xml\nexpect hurts => 2\n", "2: expect hurts needs a number" },
-        { "unknown quantity", "level a.xml\nexpect speed 3\n", "2: unknown expectation 'speed'" },
-        { "bad escape", "level a.xml\ntype a\\q\n", "2: bad escape in typed text" },
-        { "character zero", "level a.xml\ntype \\x00\n", "2: \\x00 is no character a key can type" },
-        { "two words typed", "level a.xml\ntype two words\n", "2: type needs one word" },
-        { "text with no frame after it", "level a.xml\nright 1\ntext ab\n", "3: typed text needs a frame after it" },
-        { "text before a repeat", "level a.xml\ntext ab\nrepeat 2\nright 1\nend\n", "3: typed text must be followed by a frame before" },
-        { "text at the end of a block", "level a.xml\nrepeat 2\ntext ab\nend\n", "4: typed text must be followed by a frame inside" },
-        { "repeats beyond every limit", "level a.xml\nrepeat 100000\nrepeat 100000\nwait 1000\nend\nend\n",
-          "5: the script runs longer than 10000000 frames" },
-        { "neither level nor program", "# nothing to play\nright 1\n", " the script names neither a level" },
+        {"misspelt key", "level a.xml\nrigth 4\n", "2: unknown instruction or key 'rigth'"},
+        {"unknown key in a chord", "level a.xml\nleft+jump 2\n", "2: unknown key 'jump'"},
+        {"upper-case key", "level a.xml\nLeft 2\n", "2: unknown instruction or key 'Left'"},
+        {"empty key in a chord", "level a.xml\nleft+ 2\n", "2: unknown key ''"},
+        {"zero frames", "level a.xml\nright 0\n", "2: '0' is not a count from 1 to"},
+        {"negative frames", "level a.xml\nright -3\n", "2: '-3' is not a count"},
+        {"too many frames", "level a.xml\nwait 1000001\n", "2: '1000001' is not a count from 1 to 1000000"},
+        {"two counts", "level a.xml\nright 4 5\n", "2: a key line is keys joined by '+'"},
+        {"wait without count", "level a.xml\nwait\n", "2: wait needs a number of frames"},
+        {"wait complete without count", "level a.xml\nwait complete\n", "2: wait needs a number"},
+        {"repeat left open", "level a.xml\nright 1\nrepeat 2\nright 1\n", "3: repeat without end"},
+        {"end alone", "level a.xml\nend\n", "2: end without repeat"},
+        {"level and program", "level a.xml\n\nprogram\n",
+         "3: second choice of level or program (the first is on line 1)"},
+        {"level without path", "level\n", "1: level needs the path"},
+        {"two seeds", "seed 1\nseed 2\nlevel a.xml\n", "2: second seed (the first is on line 1)"},
+        {"seed not a number", "seed x\nlevel a.xml\n", "1: seed needs one number"},
+        {"seed beyond 32 bits", "seed 4294967296\nlevel a.xml\n", "1: seed needs one number"},
+        {"unknown grade", "level a.xml\nexpect grade great\n", "2: expect grade needs one of"},
+        {"negated grade", "level a.xml\nexpect not grade perfect\n", "2: 'not' goes only with complete and thief"},
+        {"words after complete", "level a.xml\nexpect complete soon\n", "2: expect complete takes nothing"},
+        {"number that is none", "level a.xml\nexpect hurts <= many\n", "2: 'many' is not a whole number"},
+        {"unknown comparison", "level a.xml\nexpect hurts => 2\n", "2: expect hurts needs a number"},
+        {"unknown quantity", "level a.xml\nexpect speed 3\n", "2: unknown expectation 'speed'"},
+        {"bad escape", "level a.xml\ntype a\\q\n", "2: bad escape in typed text"},
+        {"character zero", "level a.xml\ntype \\x00\n", "2: \\x00 is no character a key can type"},
+        {"two words typed", "level a.xml\ntype two words\n", "2: type needs one word"},
+        {"text with no frame after it", "level a.xml\nright 1\ntext ab\n", "3: typed text needs a frame after it"},
+        {"text before a repeat", "level a.xml\ntext ab\nrepeat 2\nright 1\nend\n",
+         "3: typed text must be followed by a frame before"},
+        {"text at the end of a block", "level a.xml\nrepeat 2\ntext ab\nend\n",
+         "4: typed text must be followed by a frame inside"},
+        {"repeats beyond every limit", "level a.xml\nrepeat 100000\nrepeat 100000\nwait 1000\nend\nend\n",
+         "5: the script runs longer than 10000000 frames"},
+        {"neither level nor program", "# nothing to play\nright 1\n", " the script names neither a level"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         const std::string script = Script("bad.txt", c.text);
-        ToolRun run = RunTool("replay", { "--check", script });
+        ToolRun run = RunTool("replay", {"--check", script});
         EXPECT_EQ(2, run.exitCode) << run.output;
         EXPECT_NE(std::string::npos, run.output.find(script + ":" + c.error)) << run.output;
     }
@@ -179,7 +179,7 @@ TEST_F(ReplayTool, NamesTheLineOfEveryMistake)
 TEST_F(ReplayTool, ReportsEveryMistakeOfAScriptAtOnce)
 {
     const std::string script = Script("bad.txt", "level a.xml\nrigth 1\nwait 1\nleft 0\n");
-    ToolRun run = RunTool("replay", { "--check", script });
+    ToolRun run = RunTool("replay", {"--check", script});
     EXPECT_EQ(2, run.exitCode);
     EXPECT_NE(std::string::npos, run.output.find(script + ":2: ")) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find(script + ":3: ")) << run.output;
@@ -191,15 +191,15 @@ TEST_F(ReplayTool, RefusesABadCommandLine)
     const std::string script = Script("good.txt", "level a.xml\nwait 1\n");
     const std::vector<std::vector<std::string>> lines = {
         {},
-        { "--png-every", "0", script },
-        { "--png-frames", "3,,4", script },
-        { "--png-frames", "x", script },
-        { "--unknown", script },
-        { script, script },
-        { "--record", "out.txt" },                                           // neither level nor program
-        { "--record", "out.txt", "--level", "a.xml", "--program" },
-        { "--record", "out.txt", "--level", "a.xml", script },
-        { "--out" },
+        {"--png-every", "0", script},
+        {"--png-frames", "3,,4", script},
+        {"--png-frames", "x", script},
+        {"--unknown", script},
+        {script, script},
+        {"--record", "out.txt"},  // neither level nor program
+        {"--record", "out.txt", "--level", "a.xml", "--program"},
+        {"--record", "out.txt", "--level", "a.xml", script},
+        {"--out"},
     };
     for (const auto& arguments : lines)
     {
@@ -217,72 +217,83 @@ TEST_F(ReplayTool, ReportsWhatTheRunShowedAndHoldsItsExpectations)
     {
         const char* name;
         std::vector<std::string> rows;
-        const char* script;                     // after the level line
-        std::vector<const char*> reportLines;   // each expected in the output
+        const char* script;                    // after the level line
+        std::vector<const char*> reportLines;  // each expected in the output
     };
     const Case cases[] = {
-        { "every treasure unhurt with the key left is perfect and a thief's",
-          { "###########", "#P..$..E.k#", "###########" },
-          "right 200\nexpect complete\nexpect grade perfect\nexpect thief\nexpect treasures-left 0\nexpect hurts 0\n",
-          { "  complete: yes, on frame ", "  grade: 100% perfect", "  thief badge: yes", "  times hurt: 0",
-            "gone through the exit" } },
-        { "a treasure out of reach leaves the grade at complete and earns no badge",
-          { "###########", "#$#########", "#P.....E.k#", "###########" },
-          "right 200\nexpect complete\nexpect grade complete\nexpect not thief\nexpect treasures-left 1\n",
-          { "  grade: complete", "  treasures left: 1", "  thief badge: no" } },
-        { "spikes on the way cost a heart and the perfect grade",
-          { "##########", "#P..^..E.#", "##########" },
-          "right 200\nexpect grade treasures\nexpect hurts 1\n",
-          { "  grade: 100% treasures", "  times hurt: 1" } },
-        { "casting a fireball costs no heart",
-          { "#######", "#Pff..#", "#######" },
-          "wait 2\nctrl 1\nwait 5\nexpect hurts 0\nexpect hearts 3\n", { "  times hurt: 0" } },
-        { "a taken key earns no badge", { "##########", "#P.k..E..#", "##########" },
-          "right 200\nexpect grade perfect\nexpect not thief\n", { "  thief badge: no" } },
-        { "standing on spikes loses a heart every 120 frames until the last",
-          { "#####", "#S..#", "#####" },
-          "wait 400\nexpect not complete\nexpect hurts 3\nexpect deaths 1\nexpect hearts 0\n",
-          { "  complete: no", "  times hurt: 3", "  deaths: 1", "0 hearts, gone" } },
-        { "a typed zap ends the player within its own update, and that counts as a death",
-          { "#####", "#P..#", "#####" },
-          "wait 2\ntype zap\nwait 5\nexpect hurts 1\nexpect deaths 1\nexpect hearts 0\n",
-          { "  times hurt: 1", "  deaths: 1", "0 hearts, gone" } },
-        { "restarting after death brings a new player with full hearts",
-          { "#####", "#S..#", "#####" },
-          "wait 300\nr 1\nwait 10\nexpect hurts 4\nexpect deaths 1\nexpect hearts 2\n", { "2 hearts" } },
+        {"every treasure unhurt with the key left is perfect and a thief's",
+         {"###########", "#P..$..E.k#", "###########"},
+         "right 200\nexpect complete\nexpect grade perfect\nexpect thief\nexpect treasures-left 0\nexpect hurts 0\n",
+         {"  complete: yes, on frame ", "  grade: 100% perfect", "  thief badge: yes", "  times hurt: 0",
+          "gone through the exit"}},
+        {"a treasure out of reach leaves the grade at complete and earns no badge",
+         {"###########", "#$#########", "#P.....E.k#", "###########"},
+         "right 200\nexpect complete\nexpect grade complete\nexpect not thief\nexpect treasures-left 1\n",
+         {"  grade: complete", "  treasures left: 1", "  thief badge: no"}},
+        {"spikes on the way cost a heart and the perfect grade",
+         {"##########", "#P..^..E.#", "##########"},
+         "right 200\nexpect grade treasures\nexpect hurts 1\n",
+         {"  grade: 100% treasures", "  times hurt: 1"}},
+        {"casting a fireball costs no heart",
+         {"#######", "#Pff..#", "#######"},
+         "wait 2\nctrl 1\nwait 5\nexpect hurts 0\nexpect hearts 3\n",
+         {"  times hurt: 0"}},
+        {"a taken key earns no badge",
+         {"##########", "#P.k..E..#", "##########"},
+         "right 200\nexpect grade perfect\nexpect not thief\n",
+         {"  thief badge: no"}},
+        {"standing on spikes loses a heart every 120 frames until the last",
+         {"#####", "#S..#", "#####"},
+         "wait 400\nexpect not complete\nexpect hurts 3\nexpect deaths 1\nexpect hearts 0\n",
+         {"  complete: no", "  times hurt: 3", "  deaths: 1", "0 hearts, gone"}},
+        {"a typed zap ends the player within its own update, and that counts as a death",
+         {"#####", "#P..#", "#####"},
+         "wait 2\ntype zap\nwait 5\nexpect hurts 1\nexpect deaths 1\nexpect hearts 0\n",
+         {"  times hurt: 1", "  deaths: 1", "0 hearts, gone"}},
+        {"restarting after death brings a new player with full hearts",
+         {"#####", "#S..#", "#####"},
+         "wait 300\nr 1\nwait 10\nexpect hurts 4\nexpect deaths 1\nexpect hearts 2\n",
+         {"2 hearts"}},
         // The player leaves through the exit in the same update, so it is gone when the level is read.
-        { "a hurt in the update that reaches the exit is counted",
-          { "#####", "#X..#", "#####" },
-          "text yelp\nwait 3\nexpect complete\nexpect hurts 1\nexpect grade treasures\n",
-          { "  times hurt: 1", "  grade: 100% treasures" } },
+        {"a hurt in the update that reaches the exit is counted",
+         {"#####", "#X..#", "#####"},
+         "text yelp\nwait 3\nexpect complete\nexpect hurts 1\nexpect grade treasures\n",
+         {"  times hurt: 1", "  grade: 100% treasures"}},
         // Hurt once, then down to one heart, and onto the spikes while blinking: the blinking ends
         // in the update that steps onto the exit beside them, so the spikes take the last heart there.
-        { "a death in the update that reaches the exit is counted",
-          { "#######", "#P.^E.#", "#######" },
-          "text yelp\nwait 2\ntext grand\nwait 83\nright 100\n"
-          "expect complete\nexpect hurts 2\nexpect deaths 1\nexpect hearts 0\n",
-          { "  times hurt: 2", "  deaths: 1", "0 hearts, gone through the exit" } },
-        { "a level starting on its exit is complete on its first update, in the run's second frame",
-          { "#####", "#X..#", "#####" },
-          "wait complete 500\nwait 3\nexpect frame 2\nexpect frames 5\n", { "  complete: yes, on frame 2 (level update 1)" } },
-        { "waiting for completion gives up after its frames",
-          { "######", "#P..E#", "######" },
-          "wait complete 50\nexpect frames 50\nexpect not complete\n", { "frames run: 50" } },
-        { "repeat blocks run their lines as often as they say",
-          { "######", "#P..E#", "######" },
-          "repeat 3\nrepeat 2\nleft 2\nend\nwait 1\nend\nexpect frames 15\n", { "frames run: 15" } },
-        { "a word typed one character a frame reaches the player standing still",
-          { "######", "#P..E#", "######" },
-          "type bonk\nwait 2\nexpect hearts 10\nexpect frames 6\n", { "10 hearts" } },
-        { "characters given as text all arrive in one frame",
-          { "######", "#P..E#", "######" },
-          "text bo\ntext nk\nwait 2\nexpect hearts 10\nexpect frames 2\n", { "10 hearts" } },
-        { "a word typed while walking does nothing yet",
-          { "##########", "#P.......#", "##########" },
-          "text bonk\nright 20\nexpect hearts 3\n", { "3 hearts" } },
-        { "a word typed while walking acts once the player stands",
-          { "##########", "#P.......#", "##########" },
-          "text bonk\nright 20\nwait 2\nexpect hearts 10\n", { "10 hearts" } },
+        {"a death in the update that reaches the exit is counted",
+         {"#######", "#P.^E.#", "#######"},
+         "text yelp\nwait 2\ntext grand\nwait 83\nright 100\n"
+         "expect complete\nexpect hurts 2\nexpect deaths 1\nexpect hearts 0\n",
+         {"  times hurt: 2", "  deaths: 1", "0 hearts, gone through the exit"}},
+        {"a level starting on its exit is complete on its first update, in the run's second frame",
+         {"#####", "#X..#", "#####"},
+         "wait complete 500\nwait 3\nexpect frame 2\nexpect frames 5\n",
+         {"  complete: yes, on frame 2 (level update 1)"}},
+        {"waiting for completion gives up after its frames",
+         {"######", "#P..E#", "######"},
+         "wait complete 50\nexpect frames 50\nexpect not complete\n",
+         {"frames run: 50"}},
+        {"repeat blocks run their lines as often as they say",
+         {"######", "#P..E#", "######"},
+         "repeat 3\nrepeat 2\nleft 2\nend\nwait 1\nend\nexpect frames 15\n",
+         {"frames run: 15"}},
+        {"a word typed one character a frame reaches the player standing still",
+         {"######", "#P..E#", "######"},
+         "type bonk\nwait 2\nexpect hearts 10\nexpect frames 6\n",
+         {"10 hearts"}},
+        {"characters given as text all arrive in one frame",
+         {"######", "#P..E#", "######"},
+         "text bo\ntext nk\nwait 2\nexpect hearts 10\nexpect frames 2\n",
+         {"10 hearts"}},
+        {"a word typed while walking does nothing yet",
+         {"##########", "#P.......#", "##########"},
+         "text bonk\nright 20\nexpect hearts 3\n",
+         {"3 hearts"}},
+        {"a word typed while walking acts once the player stands",
+         {"##########", "#P.......#", "##########"},
+         "text bonk\nright 20\nwait 2\nexpect hearts 10\n",
+         {"10 hearts"}},
     };
     for (const Case& c : cases)
     {
@@ -299,12 +310,14 @@ TEST_F(ReplayTool, ReportsWhatTheRunShowedAndHoldsItsExpectations)
 // was reached leaves for the level selection, and the level complete screen never grades or saves.
 TEST_F(ReplayTool, EscapeThatWinsOverTheExitIsReportedAsLeavingTheLevel)
 {
-    const std::string level = Level("exit", { "#####", "#X..#", "#####" });
-    ToolRun left = Replay(Script("left.txt", "level " + level + "\nwait complete 50\nescape 1\nwait 2\n"
-                                              "expect not complete\nexpect complete\nexpect grade complete\n"));
+    const std::string level = Level("exit", {"#####", "#X..#", "#####"});
+    ToolRun left = Replay(Script("left.txt", "level " + level +
+                                                 "\nwait complete 50\nescape 1\nwait 2\n"
+                                                 "expect not complete\nexpect complete\nexpect grade complete\n"));
     EXPECT_EQ(1, left.exitCode) << left.output;
     const char* lines[] = {
-        "  complete: no: the exit was reached on frame 2 (level update 1), but Escape left the level in the next frame\n",
+        "  complete: no: the exit was reached on frame 2 (level update 1), but Escape left the level in the next "
+        "frame\n",
         "  left by Escape: frame 3\n",
         "  grade: none\n",
         ("left.txt:6: expect complete: the exit was reached on frame 2, but Escape left the level on frame 3, before "
@@ -316,24 +329,25 @@ TEST_F(ReplayTool, EscapeThatWinsOverTheExitIsReportedAsLeavingTheLevel)
         EXPECT_NE(std::string::npos, left.output.find(line)) << "missing \"" << line << "\" in\n" << left.output;
 
     // Escape a frame later comes after the level complete screen has taken over: complete.
-    ToolRun stayed = Replay(Script("stayed.txt", "level " + level + "\nwait complete 50\nwait 1\nescape 1\nwait 2\n"
-                                                 "expect complete\nexpect grade perfect\n"));
+    ToolRun stayed = Replay(Script("stayed.txt", "level " + level +
+                                                     "\nwait complete 50\nwait 1\nescape 1\nwait 2\n"
+                                                     "expect complete\nexpect grade perfect\n"));
     EXPECT_EQ(0, stayed.exitCode) << stayed.output;
     EXPECT_EQ(std::string::npos, stayed.output.find("left by Escape")) << stayed.output;
 }
 
 TEST_F(ReplayTool, PrintsEachExpectationThatFailsWithItsLine)
 {
-    const std::string level = Level("short", { "######", "#P..E#", "######" });
-    const std::string script = Script("fails.txt",
-        "level " + level + "\n"
-        "wait 10\n"
-        "expect complete\n"
-        "expect frames 11\n"
-        "expect grade perfect\n"
-        "expect frame <= 900\n"
-        "expect hurts 0\n"
-        "expect x > 1000\n");
+    const std::string level = Level("short", {"######", "#P..E#", "######"});
+    const std::string script = Script("fails.txt", "level " + level +
+                                                       "\n"
+                                                       "wait 10\n"
+                                                       "expect complete\n"
+                                                       "expect frames 11\n"
+                                                       "expect grade perfect\n"
+                                                       "expect frame <= 900\n"
+                                                       "expect hurts 0\n"
+                                                       "expect x > 1000\n");
     ToolRun run = Replay(script);
     EXPECT_EQ(1, run.exitCode) << run.output;
     const char* failures[] = {
@@ -366,23 +380,25 @@ class JumpSlackTool : public ReplayTool
 protected:
     std::string Pit()
     {
-        return Level("pit", { "################", "#..............#", "#..............#", "#..............#",
-                              "#P...........E.#", "#######^########", "################" });
+        return Level("pit", {"################", "#..............#", "#..............#", "#..............#",
+                             "#P...........E.#", "#######^########", "################"});
     }
 };
 
 TEST_F(JumpSlackTool, CountsTheShiftsOfEachJumpPressThatStillEndPerfect)
 {
     // The drop through the (solid) floor first is no jump: it is not moved, and not listed.
-    const std::string script = Script("pit.txt", "level " + Pit() + "\ndown+space 1\nright 65\n"
-                                                 "right+space 1\nright 28\nright+space 1\nright 200\n"
-                                                 "expect frame 9999\n");
-    ToolRun run = Replay(script, { "--jump-slack" });
+    const std::string script = Script("pit.txt", "level " + Pit() +
+                                                     "\ndown+space 1\nright 65\n"
+                                                     "right+space 1\nright 28\nright+space 1\nright 200\n"
+                                                     "expect frame 9999\n");
+    ToolRun run = Replay(script, {"--jump-slack"});
     // Only the perfect grade counts, not the script's other expectations.
     EXPECT_EQ(0, run.exitCode) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("100% perfect as written")) << run.output;
-    EXPECT_NE(std::string::npos,
-              run.output.find("press at frame 67 (line 4): -3 no -2 no -1 ok +1 ok +2 ok +3 ok, window 5 frames (-1..+3)"))
+    EXPECT_NE(
+        std::string::npos,
+        run.output.find("press at frame 67 (line 4): -3 no -2 no -1 ok +1 ok +2 ok +3 ok, window 5 frames (-1..+3)"))
         << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("press at frame 1 ")) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("slack: frame ")) << run.output;
@@ -399,17 +415,20 @@ TEST_F(JumpSlackTool, MeasuresLongPressesAndGivesNoWindowWhenTheScriptIsNotPerfe
         const char* lines[2];
     };
     const Case cases[] = {
-        { "a jump pressed one frame too early lands in the pit: later copies work, but no window counts",
-          "right 64\nright+space 1\nright 200\n", 1,
-          { "NOT perfect as written", "-1 no +1 ok +2 ok +3 ok, window 0 frames" } },
-        { "a press held for three frames moves as one", "right 70\nright+space 3\nright 200\n", 0,
-          { "press at frame 71 (line 3): -3 ok -2 ok -1 ok +1 ok +2 ok +3 ok, window 7 frames (-3..+3)",
-            "shifts 6/6 window-min 7 one-frame 0\n" } },
+        {"a jump pressed one frame too early lands in the pit: later copies work, but no window counts",
+         "right 64\nright+space 1\nright 200\n",
+         1,
+         {"NOT perfect as written", "-1 no +1 ok +2 ok +3 ok, window 0 frames"}},
+        {"a press held for three frames moves as one",
+         "right 70\nright+space 3\nright 200\n",
+         0,
+         {"press at frame 71 (line 3): -3 ok -2 ok -1 ok +1 ok +2 ok +3 ok, window 7 frames (-3..+3)",
+          "shifts 6/6 window-min 7 one-frame 0\n"}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ToolRun run = Replay(Script("case.txt", "level " + Pit() + "\n" + c.input), { "--jump-slack" });
+        ToolRun run = Replay(Script("case.txt", "level " + Pit() + "\n" + c.input), {"--jump-slack"});
         EXPECT_EQ(c.exitCode, run.exitCode) << run.output;
         for (const char* line : c.lines)
             EXPECT_NE(std::string::npos, run.output.find(line)) << "missing \"" << line << "\" in\n" << run.output;
@@ -425,8 +444,8 @@ protected:
     void SetUp() override
     {
         ReplayTool::SetUp();
-        Level("test/one", { "#####", "#X..#", "#####" });
-        Level("test/two", { "######", "#P..E#", "######" });
+        Level("test/one", {"#####", "#X..#", "#####"});
+        Level("test/two", {"######", "#P..E#", "######"});
         mRoot.WriteFile("data/levels/test/quest.xml",
                         "<quest id=\"test\" text=\"tiny\"><level filename=\"one.xml\" text=\"the first\" />"
                         "<level filename=\"two.xml\" text=\"the second\" /></quest>\n");
@@ -442,18 +461,18 @@ protected:
 
 TEST_F(ProgramReplay, RunsTheScreensFromTheIntroThroughTwoLevels)
 {
-    const std::string script = Script("program.txt",
-        "program\n"
-        "wait 3\n"
-        "space 1          # the intro opens the level selection\n"
-        "wait 3\n"
-        "space 1          # which starts the first level\n"
-        "wait complete 20\n"
-        "wait 3\n"
-        "space 1          # the level complete screen starts the next one\n"
-        "right 60\n"
-        "expect complete\n"
-        "expect grade perfect\n");
+    const std::string script =
+        Script("program.txt", "program\n"
+                              "wait 3\n"
+                              "space 1          # the intro opens the level selection\n"
+                              "wait 3\n"
+                              "space 1          # which starts the first level\n"
+                              "wait complete 20\n"
+                              "wait 3\n"
+                              "space 1          # the level complete screen starts the next one\n"
+                              "right 60\n"
+                              "expect complete\n"
+                              "expect grade perfect\n");
     ToolRun run = Replay(script);
     EXPECT_EQ(0, run.exitCode) << run.output;
     const char* lines[] = {
@@ -471,8 +490,8 @@ TEST_F(ProgramReplay, KeepsTheProgressOnlyInTheHomeItIsGiven)
     setenv("HOME", home.GetPath().c_str(), 1);
     ToolRun fresh1 = Replay(FirstLevelScript());
     ToolRun fresh2 = Replay(FirstLevelScript());
-    ToolRun kept1 = Replay(FirstLevelScript(), { "--home", keep.GetPath() });
-    ToolRun kept2 = Replay(FirstLevelScript(), { "--home", keep.GetPath() });
+    ToolRun kept1 = Replay(FirstLevelScript(), {"--home", keep.GetPath()});
+    ToolRun kept2 = Replay(FirstLevelScript(), {"--home", keep.GetPath()});
     setenv("HOME", oldHome.c_str(), 1);
 
     // Without a home of its own every run starts with no progress, and the user's is untouched.
@@ -502,12 +521,12 @@ TEST_F(ReplayTool, WritesTheAskedFramesAsPicturesOfTheVirtualScreen)
     const std::string script = Script("s.txt", "level " + Level("screen", rows) + "\nwait 5\n");
     const std::string out = mScripts.Join("pictures");
 
-    ToolRun run = Replay(script, { "--png-frames", "4,1", "--png-every", "2", "--out", out });
+    ToolRun run = Replay(script, {"--png-frames", "4,1", "--png-every", "2", "--out", out});
     ASSERT_EQ(0, run.exitCode) << run.output;
     std::set<std::string> written;
     for (const auto& entry : fs::directory_iterator(out))
         written.insert(entry.path().filename().string());
-    EXPECT_EQ((std::set<std::string>{ "frame_000001.png", "frame_000002.png", "frame_000004.png" }), written);
+    EXPECT_EQ((std::set<std::string>{"frame_000001.png", "frame_000002.png", "frame_000004.png"}), written);
 
     PngImage picture;
     ASSERT_TRUE(ReadPng(out + "/frame_000004.png", picture));
@@ -525,8 +544,8 @@ TEST_F(ReplayTool, WritesTheAskedFramesAsPicturesOfTheVirtualScreen)
 TEST_F(ReplayTool, APictureThatCannotBeWrittenFailsTheRun)
 {
     mScripts.WriteFile("blocked", "a file where the picture folder should be");
-    const std::string script = Script("s.txt", "level " + Level("l", { "#####", "#P..#", "#####" }) + "\nwait 2\n");
-    ToolRun run = Replay(script, { "--png-frames", "1", "--out", mScripts.Join("blocked") });
+    const std::string script = Script("s.txt", "level " + Level("l", {"#####", "#P..#", "#####"}) + "\nwait 2\n");
+    ToolRun run = Replay(script, {"--png-frames", "1", "--out", mScripts.Join("blocked")});
     EXPECT_EQ(3, run.exitCode) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("cannot write")) << run.output;
 }
@@ -549,7 +568,7 @@ TEST_F(ReplayTool, TheSameScriptGivesTheSameRunFrameByFrame)
 
     const std::string first = Trace(script, "first.txt");
     const std::string second = Trace(script, "second.txt");
-    const std::string drawn = Trace(script, "drawn.txt", { "--png-every", "100", "--out", mScripts.Join("pics") });
+    const std::string drawn = Trace(script, "drawn.txt", {"--png-every", "100", "--out", mScripts.Join("pics")});
     const std::string otherSeed = Trace(Script("t.txt", "seed 8\nlevel " + level + body), "other.txt");
 
     std::istringstream lines(first);
@@ -576,22 +595,22 @@ TEST_F(ReplayTool, ARecordingReplaysToWhatWasRecorded)
 {
     PrivateXServer server;
     ASSERT_TRUE(server.IsReady()) << "Xvfb did not start";
-    const std::string level = Level("walk", { "#################", "#P..$.......^..E#", "#################" });
+    const std::string level = Level("walk", {"#################", "#P..$.......^..E#", "#################"});
     const std::string recording = mScripts.Join("recorded.txt");
     ChildProcess tool;
     ASSERT_TRUE(tool.Start(std::string(TAVRIN_BUILD_DIR) + "/replay",
-                           { "--record", recording, "--level", level, "--seed", "42", "--root", mRoot.GetPath() },
-                           mScripts.GetPath(), { "DISPLAY=" + server.GetName(), "SDL_AUDIODRIVER=dummy" }));
+                           {"--record", recording, "--level", level, "--seed", "42", "--root", mRoot.GetPath()},
+                           mScripts.GetPath(), {"DISPLAY=" + server.GetName(), "SDL_AUDIODRIVER=dummy"}));
     const XWindowId window = WaitForWindow(server.GetDisplay(), "Zeru game is Tavrin", 15000);
     ASSERT_NE(0u, window);
-    ASSERT_TRUE(RunXdotool(server.GetName(), { "windowfocus", "--sync", std::to_string(window) }));
+    ASSERT_TRUE(RunXdotool(server.GetName(), {"windowfocus", "--sync", std::to_string(window)}));
     SleepMs(200);
-    ASSERT_TRUE(RunXdotool(server.GetName(), { "type", "--delay", "50", "bonk" }));
+    ASSERT_TRUE(RunXdotool(server.GetName(), {"type", "--delay", "50", "bonk"}));
     SleepMs(200);
     const std::string right = KeycodeOf(server.GetDisplay(), "Right");
-    ASSERT_TRUE(RunXdotool(server.GetName(), { "keydown", right }));
+    ASSERT_TRUE(RunXdotool(server.GetName(), {"keydown", right}));
     SleepMs(800);
-    ASSERT_TRUE(RunXdotool(server.GetName(), { "keyup", right }));
+    ASSERT_TRUE(RunXdotool(server.GetName(), {"keyup", right}));
     SleepMs(200);
     SendCloseRequest(server.GetDisplay(), window);
     ASSERT_EQ(0, tool.WaitForExit(15000));

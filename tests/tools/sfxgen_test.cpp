@@ -121,15 +121,16 @@ TEST_F(SfxgenTest, EnvelopeFadesInAndOutAndNoteNamesSetThePitch)
     ASSERT_EQ(Run().exitCode, 0);
     LoadedWav wav = LoadWav(Output("bell"));
     ASSERT_TRUE(wav.ok);
-    auto peakIn = [&](int from, int to) {
+    auto peakIn = [&](int from, int to)
+    {
         int peak = 0;
         for (int i = from; i < to; ++i)
             peak = std::max(peak, std::abs(static_cast<int>(wav.samples[i])));
         return peak;
     };
-    EXPECT_LT(peakIn(0, 44), 32767 / 10);            // first millisecond: barely started
+    EXPECT_LT(peakIn(0, 44), 32767 / 10);              // first millisecond: barely started
     EXPECT_GT(peakIn(2205 - 100, 2205 + 100), 32000);  // full level in the middle
-    EXPECT_LT(peakIn(4410 - 44, 4410), 32767 / 10);  // last millisecond: nearly silent
+    EXPECT_LT(peakIn(4410 - 44, 4410), 32767 / 10);    // last millisecond: nearly silent
 
     int upward = 0;
     for (int i = 1; i < wav.Frames(); ++i)

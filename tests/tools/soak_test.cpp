@@ -25,13 +25,15 @@ std::string Digest(const std::string& output)
 TEST(SoakTool, SameSeedPlaysTheSameRunAndAnotherSeedAnotherOne)
 {
     std::map<std::string, std::string> digests;
-    for (const char* seed : {"5", "6", "5"}) {
+    for (const char* seed : {"5", "6", "5"})
+    {
         const ToolRun run = RunTool("soak", {"--frames", "500", "--seed", seed, "--quiet"});
         ASSERT_EQ(0, run.exitCode) << run.output;
         EXPECT_NE(std::string::npos, run.output.find("result: ok")) << run.output;
         const std::string digest = Digest(run.output);
         ASSERT_FALSE(digest.empty()) << run.output;
-        if (digests.count(seed)) {
+        if (digests.count(seed))
+        {
             EXPECT_EQ(digests[seed], digest) << "seed " << seed;
         }
         digests[seed] = digest;

@@ -65,7 +65,7 @@ std::map<std::pair<int, std::string>, int> TsxSlots()
             if (Attr(p, "name") == "layer")
                 layer = std::atoi(Attr(p, "value").c_str());
         }
-        slots[{ layer, id }] = std::atoi(Attr(tile, "id").c_str());
+        slots[{layer, id}] = std::atoi(Attr(tile, "id").c_str());
     }
     return slots;
 }
@@ -76,7 +76,8 @@ std::string Base64(const std::vector<uint8_t>& bytes)
     std::string out;
     for (size_t i = 0; i < bytes.size(); i += 3)
     {
-        uint32_t n = bytes[i] << 16 | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) | (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+        uint32_t n =
+            bytes[i] << 16 | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) | (i + 2 < bytes.size() ? bytes[i + 2] : 0);
         out += DIGITS[n >> 18 & 63];
         out += DIGITS[n >> 12 & 63];
         out += i + 1 < bytes.size() ? DIGITS[n >> 6 & 63] : '=';
@@ -107,7 +108,8 @@ std::vector<uint8_t> Zlib(const std::vector<uint8_t>& bytes)
 // data as given (the inside of each "data" element with its attributes).
 struct TinyMap
 {
-    std::string mapAttributes = "orientation=\"orthogonal\" width=\"3\" height=\"2\" tilewidth=\"8\" tileheight=\"8\" infinite=\"0\"";
+    std::string mapAttributes =
+        "orientation=\"orthogonal\" width=\"3\" height=\"2\" tilewidth=\"8\" tileheight=\"8\" infinite=\"0\"";
     std::string tileSet = "<tileset firstgid=\"1\" source=\"../somewhere/else/tavrin.tsx\"/>";
     std::string tilesLayer = "<layer id=\"1\" name=\"tiles\" width=\"3\" height=\"2\">";
     std::string tilesData;
@@ -116,9 +118,10 @@ struct TinyMap
 
     std::string Text() const
     {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" " + mapAttributes + ">\n"
-               " <properties><property name=\"comment\" value=\"a tiny room &amp; a coin\"/></properties>\n " + tileSet +
-               "\n " + tilesLayer + "\n  " + tilesData + "\n </layer>\n" +
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" " + mapAttributes +
+               ">\n"
+               " <properties><property name=\"comment\" value=\"a tiny room &amp; a coin\"/></properties>\n " +
+               tileSet + "\n " + tilesLayer + "\n  " + tilesData + "\n </layer>\n" +
                (markersLayer.empty() ? "" : " " + markersLayer + "\n  " + markersData + "\n </layer>\n") + "</map>\n";
     }
 };
@@ -129,12 +132,12 @@ protected:
     void SetUp() override
     {
         const auto slots = TsxSlots();
-        ASSERT_TRUE(slots.count({ 0, "stone_wall" }) && slots.count({ 0, "coin" }) && slots.count({ 1, "start" }));
-        mWall = slots.at({ 0, "stone_wall" }) + 1;
-        mCoin = slots.at({ 0, "coin" }) + 1;
-        mStart = slots.at({ 1, "start" }) + 1;
-        mTiles = { mWall, mCoin, mWall, 0, 0, mWall };
-        mMarkers = { 0, 0, 0, mStart, 0, 0 };
+        ASSERT_TRUE(slots.count({0, "stone_wall"}) && slots.count({0, "coin"}) && slots.count({1, "start"}));
+        mWall = slots.at({0, "stone_wall"}) + 1;
+        mCoin = slots.at({0, "coin"}) + 1;
+        mStart = slots.at({1, "start"}) + 1;
+        mTiles = {mWall, mCoin, mWall, 0, 0, mWall};
+        mMarkers = {0, 0, 0, mStart, 0, 0};
     }
 
     std::string Csv(const std::vector<uint32_t>& gids) const
@@ -158,7 +161,7 @@ protected:
     {
         const std::string in = mDir.WriteFile("room.tmx", map.Text());
         const std::string out = mDir.WriteFile("room.xml", "stale");
-        ToolRun run = RunTool("levelgen", { "--level", in, out });
+        ToolRun run = RunTool("levelgen", {"--level", in, out});
         level = fs::exists(out) ? ReadFileText(out) : "";
         return run;
     }
@@ -168,21 +171,18 @@ protected:
     std::vector<uint32_t> mTiles, mMarkers;
 };
 
-bool IsInstalled(const std::string& program)
-{
-    return RunProgram("sh", { "-c", "command -v " + program }).exitCode == 0;
-}
+bool IsInstalled(const std::string& program) { return RunProgram("sh", {"-c", "command -v " + program}).exitCode == 0; }
 
 }  // namespace
 
 // Tiled is installed for CI (scripts/deps.sh tiled), where its absence fails; elsewhere the
 // tests that run it are skipped.
-#define SKIP_WITHOUT_TILED(program)                                                       \
-    if (!IsInstalled(program))                                                            \
-    {                                                                                     \
-        if (std::getenv("CI"))                                                            \
-            FAIL() << program << " is missing: bash scripts/deps.sh tiled";               \
-        GTEST_SKIP() << program << " (package tiled) is not installed: bash scripts/deps.sh tiled"; \
+#define SKIP_WITHOUT_TILED(program)                                                                                    \
+    if (!IsInstalled(program))                                                                                         \
+    {                                                                                                                  \
+        if (std::getenv("CI"))                                                                                         \
+            FAIL() << program << " is missing: bash scripts/deps.sh tiled";                                            \
+        GTEST_SKIP() << program << " (package tiled) is not installed: bash scripts/deps.sh tiled";                    \
     }
 
 // Every id of both layers of data/tileset.xml is a tile in Tiled, with its id, layer and collision
@@ -248,13 +248,14 @@ TEST(TiledRoundTrip, EveryShippedLevelComesBackIdentical)
     for (const std::string& level : levels)
     {
         SCOPED_TRACE(level);
-        const std::string name = fs::path(level).stem().string() + "_" + fs::path(level).parent_path().filename().string();
+        const std::string name =
+            fs::path(level).stem().string() + "_" + fs::path(level).parent_path().filename().string();
         const std::string tmx = dir.Join(name + ".tmx"), back = dir.Join(name + ".xml");
-        ToolRun out = RunTool("levelgen", { "--to-tmx", BUILD + "/" + level, tmx });
+        ToolRun out = RunTool("levelgen", {"--to-tmx", BUILD + "/" + level, tmx});
         ASSERT_EQ(out.exitCode, 0) << out.output;
-        ToolRun lint = RunProgram("xmllint", { "--noout", tmx });
+        ToolRun lint = RunProgram("xmllint", {"--noout", tmx});
         EXPECT_EQ(lint.exitCode, 0) << lint.output;
-        ToolRun in = RunTool("levelgen", { "--level", tmx, back });
+        ToolRun in = RunTool("levelgen", {"--level", tmx, back});
         ASSERT_EQ(in.exitCode, 0) << in.output;
         EXPECT_EQ(ReadFileText(back), ReadFileText(BUILD + "/" + level));
     }
@@ -265,7 +266,8 @@ TEST(TiledRoundTrip, EveryShippedLevelComesBackIdentical)
 TEST_F(TmxReading, EveryEncodingGivesTheSameLevel)
 {
     const std::vector<uint8_t> tiles = LittleEndian(mTiles), markers = LittleEndian(mMarkers);
-    auto xml = [](const std::vector<uint32_t>& gids) {
+    auto xml = [](const std::vector<uint32_t>& gids)
+    {
         std::string data = "<data>";
         for (uint32_t g : gids)
             data += g ? "<tile gid=\"" + std::to_string(g) + "\"/>" : "<tile/>";
@@ -277,12 +279,12 @@ TEST_F(TmxReading, EveryEncodingGivesTheSameLevel)
         std::string tiles, markers;
     };
     const Case cases[] = {
-        { "csv", Csv(mTiles), Csv(mMarkers) },
-        { "xml", xml(mTiles), xml(mMarkers) },
-        { "base64", "<data encoding=\"base64\">\n   " + Base64(tiles) + "\n  </data>",
-          "<data encoding=\"base64\">" + Base64(markers) + "</data>" },
-        { "base64 zlib", "<data encoding=\"base64\" compression=\"zlib\">" + Base64(Zlib(tiles)) + "</data>",
-          "<data encoding=\"base64\" compression=\"zlib\">\n" + Base64(Zlib(markers)) + "\n</data>" },
+        {"csv", Csv(mTiles), Csv(mMarkers)},
+        {"xml", xml(mTiles), xml(mMarkers)},
+        {"base64", "<data encoding=\"base64\">\n   " + Base64(tiles) + "\n  </data>",
+         "<data encoding=\"base64\">" + Base64(markers) + "</data>"},
+        {"base64 zlib", "<data encoding=\"base64\" compression=\"zlib\">" + Base64(Zlib(tiles)) + "</data>",
+         "<data encoding=\"base64\" compression=\"zlib\">\n" + Base64(Zlib(markers)) + "\n</data>"},
     };
     const std::string expected = "<tilemap tilecountx=\"3\" tilecounty=\"2\">\n"
                                  "<tiles layer=\"0\">\nstone_wall coin stone_wall\nempty empty stone_wall\n</tiles>\n"
@@ -313,20 +315,21 @@ TEST(TiledEditor, MapsSavedByTiledReadBackIdentical)
     for (const std::string& level : levels)
     {
         SCOPED_TRACE(level);
-        const std::string name = fs::path(level).stem().string() + "_" + fs::path(level).parent_path().filename().string();
+        const std::string name =
+            fs::path(level).stem().string() + "_" + fs::path(level).parent_path().filename().string();
         const std::string ours = dir.Join(name + ".tmx");
-        ASSERT_EQ(RunTool("levelgen", { "--to-tmx", BUILD + "/" + level, ours }).exitCode, 0);
-        for (const char* embed : { "", "--embed-tilesets" })
+        ASSERT_EQ(RunTool("levelgen", {"--to-tmx", BUILD + "/" + level, ours}).exitCode, 0);
+        for (const char* embed : {"", "--embed-tilesets"})
         {
             SCOPED_TRACE(*embed ? "tile set embedded" : "tile set referred to");
             const std::string saved = dir.Join(name + "_saved.tmx"), back = dir.Join(name + ".xml");
-            std::vector<std::string> args = { "QT_QPA_PLATFORM=offscreen", "tiled" };
+            std::vector<std::string> args = {"QT_QPA_PLATFORM=offscreen", "tiled"};
             if (*embed)
                 args.push_back(embed);
-            args.insert(args.end(), { "--export-map", "tmx", ours, saved });
+            args.insert(args.end(), {"--export-map", "tmx", ours, saved});
             ToolRun save = RunProgram("env", args);
             ASSERT_EQ(save.exitCode, 0) << save.output;
-            ToolRun in = RunTool("levelgen", { "--level", saved, back });
+            ToolRun in = RunTool("levelgen", {"--level", saved, back});
             ASSERT_EQ(in.exitCode, 0) << in.output;
             EXPECT_EQ(ReadFileText(back), ReadFileText(BUILD + "/" + level));
         }
@@ -343,52 +346,58 @@ TEST_F(TmxReading, BadMapsGiveOneErrorLineAndNoLevelFile)
         TinyMap map;
         const char* message;
     };
-    auto with = [this](auto change) {
+    auto with = [this](auto change)
+    {
         TinyMap map = Map();
         change(map);
         return map;
     };
-    auto replace = [](std::string& text, const std::string& from, const std::string& to) {
-        text.replace(text.find(from), from.size(), to);
-    };
+    auto replace = [](std::string& text, const std::string& from, const std::string& to)
+    { text.replace(text.find(from), from.size(), to); };
     std::vector<uint32_t> flipped = mTiles, unknown = mTiles, marker = mTiles, shortData = mTiles;
     flipped[1] |= 0x80000000u;
     unknown[2] = 100000;
     marker[0] = mStart;
     shortData.pop_back();
     const std::vector<Case> cases = {
-        { "wrong orientation", with([&](TinyMap& m) { replace(m.mapAttributes, "orthogonal", "isometric"); }),
-          ":2: error: orientation is \"isometric\"; a level is an orthogonal map" },
-        { "wrong tile size", with([&](TinyMap& m) { replace(m.mapAttributes, "tilewidth=\"8\"", "tilewidth=\"16\""); }),
-          ":2: error: tiles are 16 x 8 pixels; a level's are 8 x 8" },
-        { "missing layer", with([&](TinyMap& m) { m.markersLayer = ""; }),
-          "error: no tile layer named \"markers\"" },
-        { "unknown tile", with([&](TinyMap& m) { m.tilesData = Csv(unknown); }),
-          "error: layer \"tiles\", column 3, row 1: tile 100000 is no tile of the game's tile set" },
-        { "marker in the tiles layer", with([&](TinyMap& m) { m.tilesData = Csv(marker); }),
-          "error: layer \"tiles\", column 1, row 1: \"start\" belongs in the \"markers\" layer" },
-        { "flipped tile", with([&](TinyMap& m) { m.tilesData = Csv(flipped); }),
-          "error: layer \"tiles\", column 2, row 1: a flipped or rotated tile; levels have none" },
-        { "map size other than the data's", with([&](TinyMap& m) { m.tilesData = Csv(shortData); }),
-          "error: layer \"tiles\" holds 5 tiles; the map's 3 x 2 cells need 6" },
-        { "layer size other than the map's", with([&](TinyMap& m) { replace(m.markersLayer, "width=\"3\"", "width=\"4\""); }),
-          "error: layer \"markers\" is 4 x 2 cells, the map 3 x 2" },
-        { "zlib data that does not inflate",
-          with([&](TinyMap& m) { m.tilesData = "<data encoding=\"base64\" compression=\"zlib\">" +
-                                              Base64({ 0x78, 0x9c, 1, 2, 3, 4, 5, 6, 7, 8 }) + "</data>"; }),
-          "error: layer \"tiles\": the zlib data does not inflate" },
-        { "gzip data", with([&](TinyMap& m) { m.tilesData = "<data encoding=\"base64\" compression=\"gzip\">AAAA</data>"; }),
-          "error: layer \"tiles\": compression \"gzip\" is not read; save the map with zlib or none" },
-        { "larger than the screen",
-          with([&](TinyMap& m) { replace(m.mapAttributes, "width=\"3\" height=\"2\"", "width=\"41\" height=\"2\""); }),
-          ":2: error: the map is 41 x 2 cells: a level is at most 40 x 22 cells, the screen (levels are never scrolled)" },
-        { "taller than the screen",
-          with([&](TinyMap& m) { replace(m.mapAttributes, "width=\"3\" height=\"2\"", "width=\"3\" height=\"23\""); }),
-          ":2: error: the map is 3 x 23 cells: a level is at most 40 x 22 cells" },
-        { "another tile set", with([&](TinyMap& m) { m.tileSet = "<tileset firstgid=\"1\" source=\"dungeon.tsx\"/>"; }),
-          ":2: error: the map does not use the game's tile set tavrin.tsx" },
-        { "infinite map", with([&](TinyMap& m) { replace(m.mapAttributes, "infinite=\"0\"", "infinite=\"1\""); }),
-          ":2: error: an infinite map; a level is a map of fixed size" },
+        {"wrong orientation", with([&](TinyMap& m) { replace(m.mapAttributes, "orthogonal", "isometric"); }),
+         ":2: error: orientation is \"isometric\"; a level is an orthogonal map"},
+        {"wrong tile size", with([&](TinyMap& m) { replace(m.mapAttributes, "tilewidth=\"8\"", "tilewidth=\"16\""); }),
+         ":2: error: tiles are 16 x 8 pixels; a level's are 8 x 8"},
+        {"missing layer", with([&](TinyMap& m) { m.markersLayer = ""; }), "error: no tile layer named \"markers\""},
+        {"unknown tile", with([&](TinyMap& m) { m.tilesData = Csv(unknown); }),
+         "error: layer \"tiles\", column 3, row 1: tile 100000 is no tile of the game's tile set"},
+        {"marker in the tiles layer", with([&](TinyMap& m) { m.tilesData = Csv(marker); }),
+         "error: layer \"tiles\", column 1, row 1: \"start\" belongs in the \"markers\" layer"},
+        {"flipped tile", with([&](TinyMap& m) { m.tilesData = Csv(flipped); }),
+         "error: layer \"tiles\", column 2, row 1: a flipped or rotated tile; levels have none"},
+        {"map size other than the data's", with([&](TinyMap& m) { m.tilesData = Csv(shortData); }),
+         "error: layer \"tiles\" holds 5 tiles; the map's 3 x 2 cells need 6"},
+        {"layer size other than the map's",
+         with([&](TinyMap& m) { replace(m.markersLayer, "width=\"3\"", "width=\"4\""); }),
+         "error: layer \"markers\" is 4 x 2 cells, the map 3 x 2"},
+        {"zlib data that does not inflate",
+         with(
+             [&](TinyMap& m)
+             {
+                 m.tilesData = "<data encoding=\"base64\" compression=\"zlib\">" +
+                               Base64({0x78, 0x9c, 1, 2, 3, 4, 5, 6, 7, 8}) + "</data>";
+             }),
+         "error: layer \"tiles\": the zlib data does not inflate"},
+        {"gzip data",
+         with([&](TinyMap& m) { m.tilesData = "<data encoding=\"base64\" compression=\"gzip\">AAAA</data>"; }),
+         "error: layer \"tiles\": compression \"gzip\" is not read; save the map with zlib or none"},
+        {"larger than the screen",
+         with([&](TinyMap& m) { replace(m.mapAttributes, "width=\"3\" height=\"2\"", "width=\"41\" height=\"2\""); }),
+         ":2: error: the map is 41 x 2 cells: a level is at most 40 x 22 cells, the screen (levels are never "
+         "scrolled)"},
+        {"taller than the screen",
+         with([&](TinyMap& m) { replace(m.mapAttributes, "width=\"3\" height=\"2\"", "width=\"3\" height=\"23\""); }),
+         ":2: error: the map is 3 x 23 cells: a level is at most 40 x 22 cells"},
+        {"another tile set", with([&](TinyMap& m) { m.tileSet = "<tileset firstgid=\"1\" source=\"dungeon.tsx\"/>"; }),
+         ":2: error: the map does not use the game's tile set tavrin.tsx"},
+        {"infinite map", with([&](TinyMap& m) { replace(m.mapAttributes, "infinite=\"0\"", "infinite=\"1\""); }),
+         ":2: error: an infinite map; a level is a map of fixed size"},
     };
     for (const Case& c : cases)
     {
@@ -420,12 +429,12 @@ std::vector<std::pair<int, int>> FirstFrameAnchors(const std::string& traceText)
     int frame = 0, x = 0, y = 0;
     trace >> frame >> word;
     if (word != "-" && std::istringstream(word) >> x && trace >> y)
-        anchors.push_back({ x, y });
+        anchors.push_back({x, y});
     while (trace >> word && word != "|")
     {
     }
     while (trace >> word && std::sscanf(word.c_str(), "%d,%d", &x, &y) == 2)
-        anchors.push_back({ x, y });
+        anchors.push_back({x, y});
     EXPECT_EQ(frame, 1);
     return anchors;
 }
@@ -436,12 +445,12 @@ TEST_P(TiledRasterizer, ExportedMapShowsTheGamesTilesCellForCell)
     const std::string level = GetParam();
     TempDir dir;
     const std::string tmx = dir.Join("level.tmx"), tiled = dir.Join("tiled.png"), frames = dir.Join("frames");
-    ASSERT_EQ(RunTool("levelgen", { "--to-tmx", BUILD + "/" + level, tmx }).exitCode, 0);
-    ToolRun raster = RunProgram("env", { "QT_QPA_PLATFORM=offscreen", "tmxrasterizer", "--no-smoothing",
-                                         "--hide-layer", "markers", tmx, tiled });
+    ASSERT_EQ(RunTool("levelgen", {"--to-tmx", BUILD + "/" + level, tmx}).exitCode, 0);
+    ToolRun raster = RunProgram(
+        "env", {"QT_QPA_PLATFORM=offscreen", "tmxrasterizer", "--no-smoothing", "--hide-layer", "markers", tmx, tiled});
     ASSERT_EQ(raster.exitCode, 0) << raster.output;
     const std::string script = dir.WriteFile("first_frame.txt", "level " + level + "\nwait 1\n");
-    ToolRun replay = RunTool("replay", { "--png-frames", "1", "--out", frames, "--trace", frames + ".trace", script });
+    ToolRun replay = RunTool("replay", {"--png-frames", "1", "--out", frames, "--trace", frames + ".trace", script});
     ASSERT_EQ(replay.exitCode, 0) << replay.output;
 
     PngImage map, game;
@@ -456,7 +465,7 @@ TEST_P(TiledRasterizer, ExportedMapShowsTheGamesTilesCellForCell)
     for (const auto& a : FirstFrameAnchors(ReadFileText(frames + ".trace")))
         for (int py = a.second - TILE + 1; py <= a.second; py += TILE - 1)
             for (int px = a.first - TILE / 2; px < a.first + TILE / 2; px += TILE - 1)
-                spriteCells.insert({ (px < 0 ? px - TILE + 1 : px) / TILE, (py < 0 ? py - TILE + 1 : py) / TILE });
+                spriteCells.insert({(px < 0 ? px - TILE + 1 : px) / TILE, (py < 0 ? py - TILE + 1 : py) / TILE});
 
     long compared = 0, covered = 0, mismatches = 0;
     std::string firstMismatches;
@@ -464,7 +473,7 @@ TEST_P(TiledRasterizer, ExportedMapShowsTheGamesTilesCellForCell)
         for (int col = 0; col < columns; col++)
         {
             // The hearts (three at the start) at the left and the spell counter at the right.
-            if (spriteCells.count({ col, row }) || (row == 0 && (col < 3 || col >= columns - 12)))
+            if (spriteCells.count({col, row}) || (row == 0 && (col < 3 || col >= columns - 12)))
             {
                 covered++;
                 continue;
@@ -510,30 +519,34 @@ TEST(TiledDataFolder, TiledMapsBesideTheCharacterMapsBecomeLevels)
     fs::create_directories(data + "/gfx");
     ASSERT_TRUE(WritePng(data + "/gfx/wall.png", 8, 8, grey));
     ASSERT_TRUE(WritePng(data + "/gfx/marker.png", 8, 8, grey));
-    game.WriteFile("data/tileset.xml", "<tileset>\n"
-                                       "<tile id=\"empty\" layer=\"0\" image=\"data/gfx/marker.png\" />\n"
-                                       "<tile id=\"wall\" layer=\"0\" image=\"data/gfx/wall.png\" collision=\"wall\" />\n"
-                                       "<tile id=\"empty\" layer=\"1\" image=\"data/gfx/marker.png\" />\n"
-                                       "<tile id=\"start\" layer=\"1\" image=\"data/gfx/marker.png\" />\n</tileset>\n");
+    game.WriteFile("data/tileset.xml",
+                   "<tileset>\n"
+                   "<tile id=\"empty\" layer=\"0\" image=\"data/gfx/marker.png\" />\n"
+                   "<tile id=\"wall\" layer=\"0\" image=\"data/gfx/wall.png\" collision=\"wall\" />\n"
+                   "<tile id=\"empty\" layer=\"1\" image=\"data/gfx/marker.png\" />\n"
+                   "<tile id=\"start\" layer=\"1\" image=\"data/gfx/marker.png\" />\n</tileset>\n");
     game.WriteFile("data/levels/legend.txt", "# = wall\n. = empty\nS = empty + start\n");
     // wall (the second tile of layer 0) and start (the second of layer 1, from place 128).
-    const std::string tmx = "<map orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
-                            "<tileset firstgid=\"1\" source=\"../../tiled/tavrin.tsx\"/>"
-                            "<layer name=\"tiles\" width=\"2\" height=\"1\"><data encoding=\"csv\">2,0</data></layer>"
-                            "<layer name=\"markers\" width=\"2\" height=\"1\"><data encoding=\"csv\">0,130</data></layer></map>";
+    const std::string tmx =
+        "<map orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+        "<tileset firstgid=\"1\" source=\"../../tiled/tavrin.tsx\"/>"
+        "<layer name=\"tiles\" width=\"2\" height=\"1\"><data encoding=\"csv\">2,0</data></layer>"
+        "<layer name=\"markers\" width=\"2\" height=\"1\"><data encoding=\"csv\">0,130</data></layer></map>";
     game.WriteFile("data/levels/q/a.tmx", tmx);
     game.WriteFile("data/levels/q/b.tmx", tmx);
     game.WriteFile("data/levels/q/b.map", "map\n#S\n");
     const std::string stale = game.WriteFile("data/levels/q/b.xml", "left from an earlier build");
 
-    ToolRun run = RunTool("levelgen", { data });
+    ToolRun run = RunTool("levelgen", {data});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.output, data + "/levels/q/b.tmx:0: error: a second source for b.xml beside b.map; keep one\n");
-    EXPECT_NE(ReadFileText(data + "/levels/q/a.xml").find("<tiles layer=\"0\">\nwall empty\n</tiles>\n"
-                                                          "<tiles layer=\"1\">\nempty start\n</tiles>"),
+    EXPECT_NE(ReadFileText(data + "/levels/q/a.xml")
+                  .find("<tiles layer=\"0\">\nwall empty\n</tiles>\n"
+                        "<tiles layer=\"1\">\nempty start\n</tiles>"),
               std::string::npos);
     EXPECT_FALSE(fs::exists(stale));
-    EXPECT_NE(ReadFileText(data + "/tiled/tavrin.tsx").find("<property name=\"id\" value=\"start\"/>"), std::string::npos);
+    EXPECT_NE(ReadFileText(data + "/tiled/tavrin.tsx").find("<property name=\"id\" value=\"start\"/>"),
+              std::string::npos);
     EXPECT_TRUE(fs::is_regular_file(data + "/tiled/tavrin.png"));
 }
 
@@ -544,13 +557,13 @@ TEST(TiledLevel, AMapMadeInTiledIsProvenByItsSolution)
 {
     TempDir root, scripts;
     root.WriteFile("data/tileset.xml", ReadFileText(FixturePath("levels/game/tileset.xml")));
-    ToolRun convert = RunTool("levelgen", { "--level", FixturePath("tiled/corridor.tmx"),
-                                            root.Join("data/levels/corridor.xml"), "--data", root.Join("data") });
+    ToolRun convert = RunTool("levelgen", {"--level", FixturePath("tiled/corridor.tmx"),
+                                           root.Join("data/levels/corridor.xml"), "--data", root.Join("data")});
     ASSERT_EQ(convert.exitCode, 0) << convert.output;
-    const std::string solution = scripts.WriteFile("corridor.perfect.txt",
-                                                   "level data/levels/corridor.xml\nwait 1\nright 200\nwait complete 20\n"
-                                                   "expect complete\nexpect grade perfect\nexpect hurts 0\n");
-    ToolRun replay = RunTool("replay", { "--root", root.GetPath(), solution });
+    const std::string solution = scripts.WriteFile(
+        "corridor.perfect.txt", "level data/levels/corridor.xml\nwait 1\nright 200\nwait complete 20\n"
+                                "expect complete\nexpect grade perfect\nexpect hurts 0\n");
+    ToolRun replay = RunTool("replay", {"--root", root.GetPath(), solution});
     EXPECT_EQ(replay.exitCode, 0) << replay.output;
     EXPECT_NE(replay.output.find("expectations: 3 of 3 held"), std::string::npos) << replay.output;
 }

@@ -7,7 +7,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 class KeyboardTest : public ::testing::Test
 {
@@ -33,7 +34,8 @@ protected:
 
 TEST_F(KeyboardTest, NothingIsDownBeforeTheFirstUpdate)
 {
-    for (int key : {0, int(SDLK_SPACE), int(SDLK_RIGHT), int(SDLK_LALT), Keyboard::KEY_TABLE_SIZE - 1}) {
+    for (int key : {0, int(SDLK_SPACE), int(SDLK_RIGHT), int(SDLK_LALT), Keyboard::KEY_TABLE_SIZE - 1})
+    {
         EXPECT_FALSE(keyboard->IsKeyHeld(key)) << key;
         EXPECT_FALSE(keyboard->IsKeyPressed(key)) << key;
     }
@@ -41,17 +43,20 @@ TEST_F(KeyboardTest, NothingIsDownBeforeTheFirstUpdate)
 
 TEST_F(KeyboardTest, HeldKeyIsPressedInItsFirstFrameOnly)
 {
-    struct Step { std::initializer_list<int> down; bool held; bool pressed; };
+    struct Step
+    {
+        std::initializer_list<int> down;
+        bool held;
+        bool pressed;
+    };
     const Step steps[] = {
-        {{}, false, false},
-        {{SDLK_RIGHT}, true, true},
-        {{SDLK_RIGHT}, true, false},
-        {{SDLK_RIGHT, SDLK_SPACE}, true, false},
-        {{}, false, false},
-        {{SDLK_RIGHT}, true, true},
+        {{}, false, false},          {{SDLK_RIGHT}, true, true},
+        {{SDLK_RIGHT}, true, false}, {{SDLK_RIGHT, SDLK_SPACE}, true, false},
+        {{}, false, false},          {{SDLK_RIGHT}, true, true},
     };
     int frame = 0;
-    for (const Step& s : steps) {
+    for (const Step& s : steps)
+    {
         Frame(s.down);
         EXPECT_EQ(s.held, keyboard->IsKeyHeld(SDLK_RIGHT)) << "frame " << frame;
         EXPECT_EQ(s.pressed, keyboard->IsKeyPressed(SDLK_RIGHT)) << "frame " << frame;
@@ -77,7 +82,8 @@ TEST_F(KeyboardTest, SymbolsOutsideTheTableReadAsUp)
     std::vector<Uint8> all(Keyboard::KEY_TABLE_SIZE, 1);
     keyboard->UpdateFromTable(all.data(), int(all.size()));
     EXPECT_TRUE(keyboard->IsKeyHeld(Keyboard::KEY_TABLE_SIZE - 1));
-    for (int key : {-1, Keyboard::KEY_TABLE_SIZE, 1 << 20}) {
+    for (int key : {-1, Keyboard::KEY_TABLE_SIZE, 1 << 20})
+    {
         EXPECT_FALSE(keyboard->IsKeyHeld(key)) << key;
         EXPECT_FALSE(keyboard->IsKeyPressed(key)) << key;
     }

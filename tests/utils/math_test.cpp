@@ -10,10 +10,13 @@
 
 TEST(NextPowerOfTwo, RoundsUpToTheSmallestPowerNotBelowTheInput)
 {
-    struct Case { int input; int expected; };
+    struct Case
+    {
+        int input;
+        int expected;
+    };
     const Case cases[] = {
-        {1, 1}, {2, 2}, {3, 4}, {8, 8}, {9, 16}, {176, 256}, {320, 512}, {1 << 20, 1 << 20},
-        {(1 << 20) + 1, 1 << 21},
+        {1, 1}, {2, 2}, {3, 4}, {8, 8}, {9, 16}, {176, 256}, {320, 512}, {1 << 20, 1 << 20}, {(1 << 20) + 1, 1 << 21},
     };
     AssertionRecorder recorder;
     for (const Case& c : cases)
@@ -23,7 +26,8 @@ TEST(NextPowerOfTwo, RoundsUpToTheSmallestPowerNotBelowTheInput)
 
 TEST(NextPowerOfTwo, ZeroAndNegativeInputsFailTheCheck)
 {
-    for (int input : {0, -1, -300}) {
+    for (int input : {0, -1, -300})
+    {
         AssertionRecorder recorder;
         NextPowerOfTwo(input);
         EXPECT_EQ(1, recorder.Count("input > 0")) << "input " << input;
@@ -32,13 +36,19 @@ TEST(NextPowerOfTwo, ZeroAndNegativeInputsFailTheCheck)
 
 TEST(RandomInt, StaysInsideTheRangeAndReachesBothEnds)
 {
-    struct Case { int min; int max; };
+    struct Case
+    {
+        int min;
+        int max;
+    };
     const Case cases[] = {{5, 5}, {0, 99}, {-3, 3}, {-10, -8}};
     AssertionRecorder recorder;
     SeedRandom(1234);
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::set<int> seen;
-        for (int i = 0; i < 20000; ++i) {
+        for (int i = 0; i < 20000; ++i)
+        {
             int v = RandomInt(c.min, c.max);
             ASSERT_GE(v, c.min);
             ASSERT_LE(v, c.max);

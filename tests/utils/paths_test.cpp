@@ -11,11 +11,16 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 TEST(DirectoryOf, GivesEverythingBeforeTheLastSeparator)
 {
-    struct Case { const char* path; const char* expected; };
+    struct Case
+    {
+        const char* path;
+        const char* expected;
+    };
     const Case cases[] = {
         {"C:\\Games\\Tavrin\\tavrin.exe", "C:\\Games\\Tavrin"},
         {"data/levels/test/quest.xml", "data/levels/test"},
@@ -79,7 +84,12 @@ protected:
 
 TEST_F(SaveFolderTest, LivesInTheXdgDocumentsFolder)
 {
-    struct Case { const char* name; std::string line; std::string documents; };
+    struct Case
+    {
+        const char* name;
+        std::string line;
+        std::string documents;
+    };
     TempDir elsewhere;
     const Case cases[] = {
         {"home relative", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"", home.Join("Papers")},
@@ -87,16 +97,18 @@ TEST_F(SaveFolderTest, LivesInTheXdgDocumentsFolder)
         {"home itself", "XDG_DOCUMENTS_DIR=\"$HOME\"", home.GetPath()},
         {"unquoted, home before a quote", "XDG_DOCUMENTS_DIR=$HOME\"/Quoted Docs\"", home.Join("Quoted Docs")},
         // Shell syntax: a later assignment replaces an earlier one.
-        {"the last line wins", "XDG_DOCUMENTS_DIR=\"$HOME/First\"\nXDG_DOCUMENTS_DIR=\"$HOME/Last\"", home.Join("Last")},
+        {"the last line wins", "XDG_DOCUMENTS_DIR=\"$HOME/First\"\nXDG_DOCUMENTS_DIR=\"$HOME/Last\"",
+         home.Join("Last")},
         {"an unusable last line is not passed over",
          "XDG_DOCUMENTS_DIR=\"$HOME/First\"\nXDG_DOCUMENTS_DIR=\"relative/Docs\"", home.Join("Documents")},
         // Another variable whose name begins with HOME: not under home, so the usual folder.
         {"$HOMEx is not $HOME", "XDG_DOCUMENTS_DIR=\"$HOMEx/Docs\"", home.Join("Documents")},
         {"$HOME_DOCS is not $HOME", "XDG_DOCUMENTS_DIR=$HOME_DOCS/x", home.Join("Documents")},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         home.WriteFile(".config/user-dirs.dirs",
-            std::string("# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\n") + c.line + "\n");
+                       std::string("# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\n") + c.line + "\n");
         std::string expected = c.documents + "/Zeru game is Tavrin";
         EXPECT_EQ(expected, GetSaveFolder()) << c.name;
         EXPECT_TRUE(fs::is_directory(expected)) << c.name;

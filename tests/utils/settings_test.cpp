@@ -33,8 +33,8 @@ Settings Make(bool fullScreen, bool sound, bool calm, int space, int ctrl, int e
 
 void PrintSettings(const Settings& s, std::ostream* os)
 {
-    *os << "{full " << s.IsFullScreen() << " sound " << s.IsSoundOn() << " calm " << s.IsCalmFlashes()
-        << " buttons " << s.GetSpaceButton() << "/" << s.GetCtrlButton() << "/" << s.GetEscapeButton() << "}";
+    *os << "{full " << s.IsFullScreen() << " sound " << s.IsSoundOn() << " calm " << s.IsCalmFlashes() << " buttons "
+        << s.GetSpaceButton() << "/" << s.GetCtrlButton() << "/" << s.GetEscapeButton() << "}";
 }
 
 const int LAST = Settings::LAST_BUTTON;
@@ -78,8 +78,9 @@ TEST_F(SettingsTest, WhatIsMissingOrInvalidKeepsItsDefault)
     };
     const Settings defaults;
     const Case cases[] = {
-        {"every setting given", Wrapped("<FullScreen>on</FullScreen><Sound>off</Sound><CalmFlashes>on</CalmFlashes>"
-                                        "<Controller><Space>3</Space><Ctrl>4</Ctrl><Escape>9</Escape></Controller>"),
+        {"every setting given",
+         Wrapped("<FullScreen>on</FullScreen><Sound>off</Sound><CalmFlashes>on</CalmFlashes>"
+                 "<Controller><Space>3</Space><Ctrl>4</Ctrl><Escape>9</Escape></Controller>"),
          Make(true, false, true, 3, 4, 9), ""},
         {"only some given", Wrapped("<Sound>off</Sound>"), Make(false, false, false, 0, 1, LAST), ""},
         {"whitespace around values", Wrapped("<CalmFlashes>\n  on \n</CalmFlashes>"),
@@ -117,16 +118,20 @@ TEST_F(SettingsTest, WhatIsMissingOrInvalidKeepsItsDefault)
         {"many strangers reported in one line", Wrapped(std::string(50, ' ') + "<A/><B/><C/><D/><E/><F/><G/>"),
          defaults, "unknown E and 2 more"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         std::string path = Place(c.contents);
         Settings settings;
         settings.SetFullScreen(true);  // whatever it held before, the file decides
         std::string report = settings.LoadFromFile(path);
         EXPECT_EQ(c.expected, settings);
-        if (std::string(c.report).empty()) {
+        if (std::string(c.report).empty())
+        {
             EXPECT_EQ("", report);
-        } else {
+        }
+        else
+        {
             EXPECT_EQ(0u, report.find("Settings: ")) << report;
             EXPECT_NE(std::string::npos, report.find(c.report)) << report;
             EXPECT_EQ(std::string::npos, report.find('\n')) << report;

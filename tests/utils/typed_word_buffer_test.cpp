@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class TypedWordBufferTest : public ::testing::Test
 {
@@ -49,7 +50,8 @@ TEST_F(TypedWordBufferTest, ConsumeWordCases)
         {"character 0 is ignored", std::string("lu\0ll", 5), "lull", true, "----------"},
         {"high characters come as typed", "a?b", "a?b", true, "----------"},
     };
-    for (const ConsumeCase& c : cases) {
+    for (const ConsumeCase& c : cases)
+    {
         buffer->Clear();
         Type(c.typed);
         EXPECT_EQ(c.found, buffer->ConsumeWord(c.word)) << c.name;

@@ -23,10 +23,7 @@ std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
-bool IsDirectiveName(const std::string& word)
-{
-    return word == "image" || word == "palette";
-}
+bool IsDirectiveName(const std::string& word) { return word == "image" || word == "palette"; }
 
 bool IsValidPaletteName(const std::string& name)
 {
@@ -148,8 +145,9 @@ void ArtSource::HandleRow(const Line& line, Diagnostics& diagnostics)
         if (mInGrid)
             Fail(line.number, "spaces inside a pixel row; use '.' for transparent pixels", diagnostics);
         else
-            Fail(line.number, "unknown directive '" + Words(text)[0] +
-                                  "' (the directives are 'palette <name>' and 'image <path>')", diagnostics);
+            Fail(line.number,
+                 "unknown directive '" + Words(text)[0] + "' (the directives are 'palette <name>' and 'image <path>')",
+                 diagnostics);
         return;
     }
     if (!mInGrid)
@@ -170,10 +168,11 @@ void ArtSource::HandleRow(const Line& line, Diagnostics& diagnostics)
         }
         else if (!mImages.back().rows.empty())
         {
-            Fail(line.number, mImplicitOutput.empty()
-                                  ? "a second grid for image '" + mImages.back().output +
-                                        "'; start each grid with its own 'image' line"
-                                  : "a file without 'image' lines holds a single grid; this one ended at a blank line",
+            Fail(line.number,
+                 mImplicitOutput.empty()
+                     ? "a second grid for image '" + mImages.back().output +
+                           "'; start each grid with its own 'image' line"
+                     : "a file without 'image' lines holds a single grid; this one ended at a blank line",
                  diagnostics);
             return;
         }
@@ -183,8 +182,8 @@ void ArtSource::HandleRow(const Line& line, Diagnostics& diagnostics)
     if (!image.rows.empty() && text.size() != image.rows[0].size())
     {
         std::ostringstream message;
-        message << "ragged row: " << text.size() << " pixels wide, but the first row of '" << image.output
-                << "' (line " << image.rowLines[0] << ") is " << image.rows[0].size() << " wide";
+        message << "ragged row: " << text.size() << " pixels wide, but the first row of '" << image.output << "' (line "
+                << image.rowLines[0] << ") is " << image.rows[0].size() << " wide";
         Fail(line.number, message.str(), diagnostics);
         return;
     }

@@ -14,7 +14,7 @@ struct ArtImage
     std::string palette = "main";  // palette name in force for this image
     int paletteLine = 0;           // line of the "palette" directive that chose it; 0 for the default
     std::vector<std::string> rows;
-    std::vector<int> rowLines;     // source line of each row, for messages
+    std::vector<int> rowLines;  // source line of each row, for messages
 };
 
 // Reads the layout of a source file:

@@ -6,9 +6,9 @@
 // <data folder>/<path>.png. Mistakes are printed as "file:line: error: ..." and make the exit
 // code 1, so the build stops and the log points at the line to fix.
 #include "art_source.h"
+#include "common/png_output.h"
 #include "diagnostics.h"
 #include "palette.h"
-#include "common/png_output.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -81,8 +81,7 @@ private:
 };
 
 // Checks every character of the image against its palette; reports each unknown one once per row.
-bool CheckCharacters(const std::string& path, const ArtImage& image, const Palette& palette,
-                     Diagnostics& diagnostics)
+bool CheckCharacters(const std::string& path, const ArtImage& image, const Palette& palette, Diagnostics& diagnostics)
 {
     bool ok = true;
     for (size_t r = 0; r < image.rows.size(); ++r)
@@ -143,8 +142,7 @@ bool ResolvePalettes(const std::string& path, const ArtSource& source, PaletteLi
 // Output paths already taken in this run, with the place that took them.
 using OutputOwners = std::map<std::string, std::string>;
 
-bool ClaimOutputs(const std::string& path, const ArtSource& source, OutputOwners& owners,
-                  Diagnostics& diagnostics)
+bool ClaimOutputs(const std::string& path, const ArtSource& source, OutputOwners& owners, Diagnostics& diagnostics)
 {
     bool ok = true;
     for (const ArtImage& image : source.GetImages())
@@ -153,8 +151,8 @@ bool ClaimOutputs(const std::string& path, const ArtSource& source, OutputOwners
         auto inserted = owners.emplace(image.output, where);
         if (!inserted.second)
         {
-            diagnostics.Error(path, image.line, "image '" + image.output + "' is already made at " +
-                                                    inserted.first->second);
+            diagnostics.Error(path, image.line,
+                              "image '" + image.output + "' is already made at " + inserted.first->second);
             ok = false;
         }
     }
@@ -187,8 +185,8 @@ bool WriteImages(const std::string& path, const ArtSource& source, const std::ve
     return true;
 }
 
-void ConvertSource(const fs::path& artRoot, const fs::path& file, const fs::path& dataRoot,
-                   PaletteLibrary& palettes, OutputOwners& owners, Totals& totals, Diagnostics& diagnostics)
+void ConvertSource(const fs::path& artRoot, const fs::path& file, const fs::path& dataRoot, PaletteLibrary& palettes,
+                   OutputOwners& owners, Totals& totals, Diagnostics& diagnostics)
 {
     std::string path = file.string();
     ArtSource source;

@@ -13,9 +13,10 @@ bool ParseHexByte(const std::string& text, size_t at, uint8_t& out)
     for (size_t i = at; i < at + 2; ++i)
     {
         char c = text[i];
-        int digit = (c >= '0' && c <= '9') ? c - '0'
-                  : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                  : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+        int digit = (c >= '0' && c <= '9')   ? c - '0'
+                    : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                             : -1;
         if (digit < 0)
             return false;
         value = value * 16 + digit;
@@ -34,10 +35,7 @@ bool ParseColour(const std::string& text, PaletteColour& out)
            (text.size() == 6 || ParseHexByte(text, 6, out.a));
 }
 
-std::string Quoted(char c)
-{
-    return std::string("'") + c + "'";
-}
+std::string Quoted(char c) { return std::string("'") + c + "'"; }
 
 }  // namespace
 
@@ -62,8 +60,7 @@ bool Palette::Load(const std::string& path, Diagnostics& diagnostics)
     return ok;
 }
 
-bool Palette::ParseLine(const std::string& line, const std::string& path, int lineNumber,
-                        Diagnostics& diagnostics)
+bool Palette::ParseLine(const std::string& line, const std::string& path, int lineNumber, Diagnostics& diagnostics)
 {
     char c = line[0];
     if (c == ' ' || c == '\t' || line.size() < 2 || (line[1] != ' ' && line[1] != '\t'))
@@ -88,8 +85,8 @@ bool Palette::ParseLine(const std::string& line, const std::string& path, int li
     PaletteColour colour;
     if (!ParseColour(hex, colour))
     {
-        diagnostics.Error(path, lineNumber, "colour of " + Quoted(c) + " must be RRGGBB or RRGGBBAA in hex, got '" +
-                                                hex + "'");
+        diagnostics.Error(path, lineNumber,
+                          "colour of " + Quoted(c) + " must be RRGGBB or RRGGBBAA in hex, got '" + hex + "'");
         return false;
     }
     if (mDefined[index])
@@ -102,10 +99,7 @@ bool Palette::ParseLine(const std::string& line, const std::string& path, int li
     return true;
 }
 
-bool Palette::Has(char c) const
-{
-    return c == TRANSPARENT || mDefined[static_cast<unsigned char>(c)];
-}
+bool Palette::Has(char c) const { return c == TRANSPARENT || mDefined[static_cast<unsigned char>(c)]; }
 
 PaletteColour Palette::Get(char c) const
 {

@@ -8,5 +8,10 @@
 // Puts bytes at path, creating its folders, unless the file already holds exactly these bytes
 // (so an unchanged picture or sound keeps its time stamp and nothing downstream rebuilds).
 // Writes a temporary file beside it and renames it over, so a cut-off run leaves no half file.
-enum class WriteResult { UNCHANGED, WRITTEN, FAILED };
+enum class WriteResult
+{
+    UNCHANGED,
+    WRITTEN,
+    FAILED
+};
 WriteResult WriteIfChanged(const std::string& path, const std::vector<uint8_t>& bytes);

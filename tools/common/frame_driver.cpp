@@ -23,8 +23,8 @@ bool ReplayOptions::WantsPicture(int frame) const
 bool ReplayOptions::WantsGifFrame(int frame) const { return !gifPath.empty() && frame % gifEvery == 0; }
 
 FrameDriver::FrameDriver(const ReplayOptions& options, bool draw)
-    : mOptions(options), mDraw(draw || options.WantsPictures() || options.realtime), mFrame(0),
-      mFailedPicture(false), mTrace(nullptr)
+    : mOptions(options), mDraw(draw || options.WantsPictures() || options.realtime), mFrame(0), mFailedPicture(false),
+      mTrace(nullptr)
 {
 }
 
@@ -102,8 +102,8 @@ void FrameDriver::FailPicture(const std::string& path)
 
 bool FrameDriver::Finish()
 {
-    if (!mOptions.pngLast.empty() && (mLastPicture.empty() || !WritePicture(mOptions.pngLast, mLastPicture,
-                                                                            mOptions.pngScale)))
+    if (!mOptions.pngLast.empty() &&
+        (mLastPicture.empty() || !WritePicture(mOptions.pngLast, mLastPicture, mOptions.pngScale)))
         FailPicture(mOptions.pngLast + (mLastPicture.empty() ? " (no frame was drawn)" : ""));
     if (!mOptions.gifPath.empty())
     {

@@ -66,9 +66,9 @@ std::vector<uint32_t> MedianCut(std::vector<ColourUse> colours, size_t count)
         if (chosenSpread == 0)
             break;
         std::vector<ColourUse>& box = boxes[chosen];
-        std::stable_sort(box.begin(), box.end(), [chosenChannel](const ColourUse& a, const ColourUse& b) {
-            return Channel(a.rgb, chosenChannel) < Channel(b.rgb, chosenChannel);
-        });
+        std::stable_sort(box.begin(), box.end(),
+                         [chosenChannel](const ColourUse& a, const ColourUse& b)
+                         { return Channel(a.rgb, chosenChannel) < Channel(b.rgb, chosenChannel); });
         long long total = 0;
         for (const ColourUse& colour : box)
             total += colour.use;
@@ -129,7 +129,7 @@ long long Centiseconds(long long ms) { return (ms + 5) / 10; }
 bool PutLoopForever(GifFileType* gif)
 {
     static const GifByteType NAME[] = "NETSCAPE2.0";
-    static const GifByteType LOOP[] = { 1, 0, 0 };
+    static const GifByteType LOOP[] = {1, 0, 0};
     return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
            EGifPutExtensionBlock(gif, 11, NAME) == GIF_OK && EGifPutExtensionBlock(gif, 3, LOOP) == GIF_OK &&
            EGifPutExtensionTrailer(gif) == GIF_OK;
@@ -221,7 +221,7 @@ void GifAnimation::BuildTable(std::vector<uint8_t>& indexOf, std::vector<uint8_t
     {
         std::vector<ColourUse> uses;
         for (size_t i = 0; i < mColours.size(); ++i)
-            uses.push_back(ColourUse{ mColours[i], mColourUse[i] });
+            uses.push_back(ColourUse{mColours[i], mColourUse[i]});
         kept = MedianCut(std::move(uses), MAX_EXACT_COLOURS);
         for (size_t i = 0; i < mColours.size(); ++i)
             indexOf[i] = static_cast<uint8_t>(Nearest(mColours[i], kept));
@@ -244,9 +244,9 @@ bool GifAnimation::Encode(std::vector<uint8_t>& out) const
     int tableSize = 2;
     while (tableSize < transparent + 1)
         tableSize *= 2;
-    std::vector<GifColorType> entries(tableSize, GifColorType{ 0, 0, 0 });
+    std::vector<GifColorType> entries(tableSize, GifColorType{0, 0, 0});
     for (int i = 0; i < transparent; ++i)
-        entries[i] = GifColorType{ colours[i * 3], colours[i * 3 + 1], colours[i * 3 + 2] };
+        entries[i] = GifColorType{colours[i * 3], colours[i * 3 + 1], colours[i * 3 + 2]};
 
     int error = 0;
     GifFileType* gif = EGifOpen(&out, AppendBytes, &error);
@@ -254,8 +254,8 @@ bool GifAnimation::Encode(std::vector<uint8_t>& out) const
         return false;
     ColorMapObject* map = GifMakeMapObject(tableSize, entries.data());
     EGifSetGifVersion(gif, true);
-    bool ok = map && EGifPutScreenDesc(gif, mWidth * mScale, mHeight * mScale, 8, 0, map) == GIF_OK &&
-              PutLoopForever(gif);
+    bool ok =
+        map && EGifPutScreenDesc(gif, mWidth * mScale, mHeight * mScale, 8, 0, map) == GIF_OK && PutLoopForever(gif);
     std::vector<GifPixelType> line;
     for (size_t f = 0; ok && f < mFrames.size(); ++f)
     {
@@ -269,15 +269,16 @@ bool GifAnimation::Encode(std::vector<uint8_t>& out) const
         GifByteType extension[4];
         EGifGCBToExtension(&control, extension);
         ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
-             EGifPutImageDesc(gif, frame.left * mScale, frame.top * mScale, frame.width * mScale,
-                              frame.height * mScale, false, nullptr) == GIF_OK;
+             EGifPutImageDesc(gif, frame.left * mScale, frame.top * mScale, frame.width * mScale, frame.height * mScale,
+                              false, nullptr) == GIF_OK;
         line.resize(size_t(frame.width) * mScale);
         for (int y = 0; ok && y < frame.height; ++y)
         {
             for (int x = 0; x < frame.width; ++x)
             {
                 const uint32_t number = frame.pixels[size_t(y) * frame.width + x];
-                const GifPixelType index = number == UNCHANGED ? static_cast<GifPixelType>(transparent) : indexOf[number];
+                const GifPixelType index =
+                    number == UNCHANGED ? static_cast<GifPixelType>(transparent) : indexOf[number];
                 std::fill_n(line.begin() + size_t(x) * mScale, mScale, index);
             }
             for (int copy = 0; ok && copy < mScale; ++copy)

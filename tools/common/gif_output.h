@@ -47,10 +47,10 @@ private:
     void BuildTable(std::vector<uint8_t>& indexOf, std::vector<uint8_t>& table) const;
 
     int mWidth, mHeight, mScale;
-    std::vector<uint32_t> mColours;       // 0xRRGGBB by colour number, in order of first sight
+    std::vector<uint32_t> mColours;                    // 0xRRGGBB by colour number, in order of first sight
     std::unordered_map<uint32_t, uint32_t> mNumberOf;  // 0xRRGGBB -> colour number
-    std::vector<long long> mColourUse;    // pixels written in each colour, over all frames
-    std::vector<uint32_t> mPrevious;      // the last frame as colour numbers
+    std::vector<long long> mColourUse;                 // pixels written in each colour, over all frames
+    std::vector<uint32_t> mPrevious;                   // the last frame as colour numbers
     std::vector<Frame> mFrames;
     long long mEndMs = 0;
 };

@@ -15,16 +15,16 @@ struct NamedKey
 // Names first, in the order recorded lines list held keys. "ctrl" is the left Ctrl key: the game
 // treats both alike, so a script rarely needs to say which.
 const NamedKey NAMED_KEYS[] = {
-    { "left", SDLK_LEFT },     { "right", SDLK_RIGHT },       { "up", SDLK_UP },
-    { "down", SDLK_DOWN },     { "space", SDLK_SPACE },       { "ctrl", SDLK_LCTRL },
-    { "lctrl", SDLK_LCTRL },   { "rctrl", SDLK_RCTRL },       { "escape", SDLK_ESCAPE },
-    { "pageup", SDLK_PAGEUP }, { "pagedown", SDLK_PAGEDOWN }, { "return", SDLK_RETURN },
+    {"left", SDLK_LEFT},     {"right", SDLK_RIGHT},       {"up", SDLK_UP},
+    {"down", SDLK_DOWN},     {"space", SDLK_SPACE},       {"ctrl", SDLK_LCTRL},
+    {"lctrl", SDLK_LCTRL},   {"rctrl", SDLK_RCTRL},       {"escape", SDLK_ESCAPE},
+    {"pageup", SDLK_PAGEUP}, {"pagedown", SDLK_PAGEDOWN}, {"return", SDLK_RETURN},
 };
 
 // The keys read by the playing screen, the level and the menus; letters typed as words go to the
 // typed-word buffer instead, so recording their keys would only add noise (R restarts, so it stays).
-const int RECORDED[] = { SDLK_LEFT,   SDLK_RIGHT,  SDLK_UP,     SDLK_DOWN,     SDLK_SPACE, SDLK_LCTRL,
-                         SDLK_RCTRL,  SDLK_r,      SDLK_ESCAPE, SDLK_PAGEUP,   SDLK_PAGEDOWN };
+const int RECORDED[] = {SDLK_LEFT,  SDLK_RIGHT, SDLK_UP,     SDLK_DOWN,   SDLK_SPACE,   SDLK_LCTRL,
+                        SDLK_RCTRL, SDLK_r,     SDLK_ESCAPE, SDLK_PAGEUP, SDLK_PAGEDOWN};
 
 }  // namespace
 

@@ -21,8 +21,8 @@ bool Compare(long long seen, Expectation::Compare compare, long long value)
 }
 
 // The quantity's value in the report; false (with why) when the run has none.
-bool FindQuantity(const ReplayReport& report, const LevelRecord* level, const std::string& quantity,
-                  long long& value, std::string& why)
+bool FindQuantity(const ReplayReport& report, const LevelRecord* level, const std::string& quantity, long long& value,
+                  std::string& why)
 {
     if (quantity == "frames")
     {
@@ -105,8 +105,10 @@ void PrintLevel(const LevelRecord& level, FILE* out)
     if (level.complete)
         std::fprintf(out, "  complete: yes, on frame %d (level update %d)\n", level.completeFrame, level.levelFrames);
     else if (level.exitFrame)
-        std::fprintf(out, "  complete: no: the exit was reached on frame %d (level update %d), but Escape left the level "
-                          "in the next frame\n", level.exitFrame, level.levelFrames);
+        std::fprintf(out,
+                     "  complete: no: the exit was reached on frame %d (level update %d), but Escape left the level "
+                     "in the next frame\n",
+                     level.exitFrame, level.levelFrames);
     else
         std::fprintf(out, "  complete: no (%d level updates)\n", level.levelFrames);
     if (level.leftFrame)
@@ -121,7 +123,9 @@ void PrintLevel(const LevelRecord& level, FILE* out)
     else
         std::fprintf(out, "  player: x %d y %d %s, %d hearts%s (frame %d)\n", level.playerX, level.playerY,
                      PlayerStateName(level.playerState), level.playerHearts,
-                     level.playerPresent ? "" : level.complete ? ", gone through the exit" : ", gone",
+                     level.playerPresent ? ""
+                     : level.complete    ? ", gone through the exit"
+                                         : ", gone",
                      level.playerSeenFrame);
 }
 
@@ -129,7 +133,7 @@ void PrintLevel(const LevelRecord& level, FILE* out)
 
 const char* PlayerStateName(int state)
 {
-    static const char* NAMES[] = { "stand", "walk", "fall", "jump", "climb" };
+    static const char* NAMES[] = {"stand", "walk", "fall", "jump", "climb"};
     return state >= 0 && state < 5 ? NAMES[state] : "?";
 }
 

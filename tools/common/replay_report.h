@@ -11,26 +11,26 @@
 // was left. Once the level is complete its figures are final (the level is no longer stepped).
 struct LevelRecord
 {
-    std::string path;          // level file
-    std::string title;         // as the playing screen's banner shows it
-    int startFrame = 0;        // run frame in which the playing screen became current
+    std::string path;    // level file
+    std::string title;   // as the playing screen's banner shows it
+    int startFrame = 0;  // run frame in which the playing screen became current
     bool complete = false;
-    int completeFrame = 0;     // run frame in which the exit was reached
-    int leftFrame = 0;         // run frame in which Escape left the level; 0 when it did not
-    int exitFrame = 0;         // run frame in which the exit was reached before Escape won; 0 if not
-    int levelFrames = 0;       // the level's own update count at the end (or at completion)
+    int completeFrame = 0;  // run frame in which the exit was reached
+    int leftFrame = 0;      // run frame in which Escape left the level; 0 when it did not
+    int exitFrame = 0;      // run frame in which the exit was reached before Escape won; 0 if not
+    int levelFrames = 0;    // the level's own update count at the end (or at completion)
     int treasuresLeft = 0;
-    int hurts = 0;             // hearts lost, the last one included
+    int hurts = 0;  // hearts lost, the last one included
     int deaths = 0;
-    int grade = -1;            // the level complete screen's LevelResult; -1 until complete
-    bool thief = false;        // the level complete screen would award the thief badge
+    int grade = -1;      // the level complete screen's LevelResult; -1 until complete
+    bool thief = false;  // the level complete screen would award the thief badge
 
     // The player as last seen: it leaves the level through the exit and when it dies.
     bool playerSeen = false;
     bool playerPresent = false;  // still in the level at the end
     int playerX = 0;
     int playerY = 0;
-    int playerState = 0;       // a PlayerState
+    int playerState = 0;  // a PlayerState
     int playerHearts = 0;
     int playerSeenFrame = 0;
 };
@@ -38,7 +38,7 @@ struct LevelRecord
 struct ReplayReport
 {
     int framesRun = 0;
-    bool windowClosed = false;  // the run was cut short by closing the window
+    bool windowClosed = false;    // the run was cut short by closing the window
     bool picturesFailed = false;  // a picture asked for could not be written
     std::vector<LevelRecord> levels;
 

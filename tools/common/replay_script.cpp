@@ -59,11 +59,14 @@ bool ParseInteger(const std::string& word, long long& value)
 
 bool ParseCompare(const std::string& word, Expectation::Compare& compare)
 {
-    static const struct { const char* text; Expectation::Compare compare; } COMPARES[] = {
-        { "=", Expectation::EQUAL },       { "==", Expectation::EQUAL },
-        { "!=", Expectation::NOT_EQUAL },  { "<", Expectation::LESS },
-        { "<=", Expectation::LESS_EQUAL }, { ">", Expectation::GREATER },
-        { ">=", Expectation::GREATER_EQUAL },
+    static const struct
+    {
+        const char* text;
+        Expectation::Compare compare;
+    } COMPARES[] = {
+        {"=", Expectation::EQUAL},          {"==", Expectation::EQUAL},      {"!=", Expectation::NOT_EQUAL},
+        {"<", Expectation::LESS},           {"<=", Expectation::LESS_EQUAL}, {">", Expectation::GREATER},
+        {">=", Expectation::GREATER_EQUAL},
     };
     for (const auto& entry : COMPARES)
         if (word == entry.text)
@@ -76,7 +79,7 @@ bool ParseCompare(const std::string& word, Expectation::Compare& compare)
 
 bool IsQuantity(const std::string& word)
 {
-    static const char* QUANTITIES[] = { "frame", "frames", "treasures-left", "hurts", "deaths", "hearts", "x", "y" };
+    static const char* QUANTITIES[] = {"frame", "frames", "treasures-left", "hurts", "deaths", "hearts", "x", "y"};
     for (const char* quantity : QUANTITIES)
         if (word == quantity)
             return true;
@@ -378,7 +381,7 @@ void ReplayScript::ParseRepeat(const std::vector<std::string>& words)
         return Error("typed text must be followed by a frame before a repeat block starts");
     if (static_cast<int>(mBlocks.size()) >= MAX_NESTING)
         return Error("repeat blocks nested more than " + std::to_string(MAX_NESTING) + " deep");
-    mBlocks.push_back(OpenBlock{ mSteps.size(), count, mLine, mMaxFrames });
+    mBlocks.push_back(OpenBlock{mSteps.size(), count, mLine, mMaxFrames});
 }
 
 void ReplayScript::ParseEnd(const std::vector<std::string>& words)

@@ -10,14 +10,14 @@ struct ScriptStep
 {
     enum Kind
     {
-        HOLD,           // hold keys (none: wait) for frames frames
-        WAIT_COMPLETE   // hold nothing until the level is complete, at most frames frames
+        HOLD,          // hold keys (none: wait) for frames frames
+        WAIT_COMPLETE  // hold nothing until the level is complete, at most frames frames
     };
     Kind kind = HOLD;
     std::vector<int> keys;  // SDL key symbols held in every frame of the step
     std::string text;       // characters handed to the typed-word buffer in the step's first frame
     int frames = 1;
-    int line = 0;           // script line it came from
+    int line = 0;  // script line it came from
 };
 
 // What the report must show at the end of the run.
@@ -30,30 +30,43 @@ struct Expectation
         GRADE,     // the level complete screen's grade equals value
         NUMBER     // quantity compared with value
     };
-    enum Compare { EQUAL, NOT_EQUAL, LESS, LESS_EQUAL, GREATER, GREATER_EQUAL };
+    enum Compare
+    {
+        EQUAL,
+        NOT_EQUAL,
+        LESS,
+        LESS_EQUAL,
+        GREATER,
+        GREATER_EQUAL
+    };
 
     Kind kind = COMPLETE;
     bool negated = false;
     std::string quantity;  // NUMBER: "frame", "frames", "treasures-left", "hurts", "deaths", "hearts", "x", "y"
     Compare compare = EQUAL;
-    long long value = 0;   // GRADE: a LevelResult
+    long long value = 0;  // GRADE: a LevelResult
     int line = 0;
-    std::string file;      // the script it stands in (an included one, or the script itself)
-    std::string source;    // the line as written, for messages
+    std::string file;    // the script it stands in (an included one, or the script itself)
+    std::string source;  // the line as written, for messages
 };
 
 class ReplayScript
 {
 public:
     static const unsigned DEFAULT_SEED = 1;
-    static const int MAX_STEP_FRAMES = 1000000;      // frames of one instruction
-    static const int MAX_REPEAT = 100000;            // passes of one repeat block
+    static const int MAX_STEP_FRAMES = 1000000;          // frames of one instruction
+    static const int MAX_REPEAT = 100000;                // passes of one repeat block
     static const long long MAX_TOTAL_FRAMES = 10000000;  // about 46 hours of play
-    static const int MAX_NESTING = 16;               // repeat blocks inside each other
-    static const int MAX_ERRORS = 50;                // a broken file stops being read after these
-    static const int MAX_INCLUDE_DEPTH = 8;          // scripts included by included scripts
+    static const int MAX_NESTING = 16;                   // repeat blocks inside each other
+    static const int MAX_ERRORS = 50;                    // a broken file stops being read after these
+    static const int MAX_INCLUDE_DEPTH = 8;              // scripts included by included scripts
 
-    enum Mode { MODE_NONE, MODE_LEVEL, MODE_PROGRAM };
+    enum Mode
+    {
+        MODE_NONE,
+        MODE_LEVEL,
+        MODE_PROGRAM
+    };
 
     // Reads a script; false when it has errors, each "<name>:<line>: <message>" in GetErrors.
     // name is also the script's path: scripts it includes are found from its folder.
@@ -113,7 +126,7 @@ private:
     std::vector<ScriptStep> mSteps;
     std::vector<Expectation> mExpectations;
     std::vector<OpenBlock> mBlocks;
-    size_t mOuterBlocks = 0;   // blocks opened by the scripts that include the one being read
+    size_t mOuterBlocks = 0;  // blocks opened by the scripts that include the one being read
     int mIncludeDepth = 0;
     std::string mPendingText;  // characters waiting for the next frame
     int mPendingTextLine = 0;

@@ -104,10 +104,7 @@ void RunObserver::GradeLevel(Game* game, LevelRecord& level)
     level.grade = perfect ? RESULT_PERFECT : allTreasures ? RESULT_ALL_TREASURES : RESULT_COMPLETE;
 }
 
-bool RunObserver::IsLevelComplete() const
-{
-    return !mReport.levels.empty() && mReport.levels.back().complete;
-}
+bool RunObserver::IsLevelComplete() const { return !mReport.levels.empty() && mReport.levels.back().complete; }
 
 void RunObserver::WriteTraceLine(FILE* out, int frame) const
 {

@@ -30,5 +30,5 @@ public:
 
 private:
     std::unique_ptr<App> mApp;  // set while the program is up
-    std::string mTempHome; // removed by Close
+    std::string mTempHome;      // removed by Close
 };

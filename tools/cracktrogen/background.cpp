@@ -5,11 +5,12 @@
 
 #include "intro_pictures.h"
 
-namespace {
+namespace
+{
 
 const int SIZE_X = 320;
 const int SIZE_Y = 176;
-const int HORIZON = 98;        // first row of the floor
+const int HORIZON = 98;  // first row of the floor
 const int SUN_X = 160;
 const int SUN_Y = HORIZON - 4;  // centre of the sun, just above the horizon
 const int SUN_RADIUS = 27;
@@ -34,7 +35,8 @@ const int BAYER[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 1
 Rgba Dither(Rgba c, int x, int y)
 {
     float threshold = (BAYER[y & 3][x & 3] + 0.5f) / 16.0f;
-    auto step = [threshold](uint8_t v) {
+    auto step = [threshold](uint8_t v)
+    {
         float level = v / 16.0f;
         int low = static_cast<int>(level);
         int out = (level - low > threshold ? low + 1 : low) * 16;
@@ -112,9 +114,9 @@ void PaintRidge(Picture& picture, int baseHeight, float roughness, float phase, 
     for (int x = 0; x < SIZE_X; x++)
     {
         float fx = static_cast<float>(x);
-        float h = baseHeight + roughness * (std::sin(fx * 0.021f + phase) * 0.55f +
-                                            std::sin(fx * 0.057f + phase * 2.1f) * 0.3f +
-                                            std::sin(fx * 0.131f + phase * 0.7f) * 0.15f);
+        float h = baseHeight +
+                  roughness * (std::sin(fx * 0.021f + phase) * 0.55f + std::sin(fx * 0.057f + phase * 2.1f) * 0.3f +
+                               std::sin(fx * 0.131f + phase * 0.7f) * 0.15f);
         // Keep the middle low so the sun shows between the ridges.
         float centre = std::fabs(fx - SUN_X) / 90.0f;
         h *= 0.35f + 0.65f * std::fmin(1.0f, centre);

@@ -21,12 +21,9 @@ int main(int argc, char** argv)
     LogoPictures chrome = PaintChromeLogo();
     LogoPictures fire = PaintFireLogo();
     const Output outputs[] = {
-        {"background.png", PaintBackground()},
-        {"logo.png", chrome.logo},
-        {"logo_white.png", chrome.outline},
-        {"logo2.png", fire.logo},
-        {"logo2_white.png", fire.outline},
-        {"logo_raster.png", PaintRasterBar()},
+        {"background.png", PaintBackground()}, {"logo.png", chrome.logo},
+        {"logo_white.png", chrome.outline},    {"logo2.png", fire.logo},
+        {"logo2_white.png", fire.outline},     {"logo_raster.png", PaintRasterBar()},
     };
     for (const Output& output : outputs)
         if (!output.picture.SavePng(folder + output.name))

@@ -5,7 +5,8 @@
 #include "intro_pictures.h"
 #include "letters.h"
 
-namespace {
+namespace
+{
 
 const char* NAME = "TAVRIN";
 const int OUTLINE_WIDTH = 2;  // the outline ring hugs the letters this many pixels wide
@@ -28,10 +29,7 @@ Bounds RowBounds(const Mask& mask)
     return bounds;
 }
 
-bool IsEdge(const Mask& mask, int x, int y, int dx, int dy)
-{
-    return mask.Get(x, y) && !mask.Get(x + dx, y + dy);
-}
+bool IsEdge(const Mask& mask, int x, int y, int dx, int dy) { return mask.Get(x, y) && !mask.Get(x + dx, y + dy); }
 
 // The white shape the intro recolours and stamps around the logo: a ring just outside the letters.
 Picture OutlineOf(const Mask& letters)
@@ -55,8 +53,7 @@ LogoPictures PaintChromeLogo()
 
     // Classic chrome: a sky that lightens down to a sharp horizon, then dark earth warming to gold.
     const std::vector<Rgba> sky = {{20, 40, 120, 255}, {70, 140, 235, 255}, {235, 246, 255, 255}};
-    const std::vector<Rgba> earth = {{50, 28, 12, 255}, {150, 86, 30, 255}, {245, 182, 70, 255},
-                                     {255, 242, 200, 255}};
+    const std::vector<Rgba> earth = {{50, 28, 12, 255}, {150, 86, 30, 255}, {245, 182, 70, 255}, {255, 242, 200, 255}};
     const float horizon = 0.54f;
 
     Picture logo(letters.GetSizeX(), letters.GetSizeY());
@@ -66,8 +63,8 @@ LogoPictures PaintChromeLogo()
             if (!letters.Get(x, y))
                 continue;
             float t = static_cast<float>(y - rows.top) / static_cast<float>(rows.bottom - rows.top);
-            Rgba c = t < horizon ? GradientColor(sky, t / horizon)
-                                 : GradientColor(earth, (t - horizon) / (1.0f - horizon));
+            Rgba c =
+                t < horizon ? GradientColor(sky, t / horizon) : GradientColor(earth, (t - horizon) / (1.0f - horizon));
             // Light comes from the top left: bright rims there, dark rims opposite.
             if (IsEdge(letters, x, y, -1, 0) || IsEdge(letters, x, y, 0, -1))
                 c = MixColor(c, Rgba{255, 255, 255, 255}, 0.65f);
@@ -84,8 +81,8 @@ LogoPictures PaintFireLogo()
     Mask letters = LetterWord(NAME, style);
     Bounds rows = RowBounds(letters);
 
-    const std::vector<Rgba> fire = {{255, 250, 200, 255}, {255, 214, 64, 255}, {255, 128, 32, 255},
-                                    {212, 36, 16, 255}, {110, 10, 10, 255}};
+    const std::vector<Rgba> fire = {
+        {255, 250, 200, 255}, {255, 214, 64, 255}, {255, 128, 32, 255}, {212, 36, 16, 255}, {110, 10, 10, 255}};
     Picture logo(letters.GetSizeX(), letters.GetSizeY());
     for (int y = 0; y < letters.GetSizeY(); y++)
         for (int x = 0; x < letters.GetSizeX(); x++)
@@ -100,8 +97,8 @@ LogoPictures PaintFireLogo()
             int sliceWidth = row > (rows.bottom - rows.top) * 2 / 3 ? 2 : 1;
             if (row % period >= period - sliceWidth)
                 c = MixColor(c, Rgba{60, 6, 6, 255}, 0.55f);
-            bool edge = IsEdge(letters, x, y, -1, 0) || IsEdge(letters, x, y, 1, 0) ||
-                        IsEdge(letters, x, y, 0, -1) || IsEdge(letters, x, y, 0, 1);
+            bool edge = IsEdge(letters, x, y, -1, 0) || IsEdge(letters, x, y, 1, 0) || IsEdge(letters, x, y, 0, -1) ||
+                        IsEdge(letters, x, y, 0, 1);
             if (edge)
                 c = Rgba{58, 6, 8, 255};
             logo.Set(x, y, c);

@@ -10,9 +10,7 @@
 Rgba MixColor(Rgba a, Rgba b, float t)
 {
     t = std::clamp(t, 0.0f, 1.0f);
-    auto mix = [t](uint8_t from, uint8_t to) {
-        return static_cast<uint8_t>(from + (to - from) * t + 0.5f);
-    };
+    auto mix = [t](uint8_t from, uint8_t to) { return static_cast<uint8_t>(from + (to - from) * t + 0.5f); };
     return Rgba{mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
 }
 
@@ -80,8 +78,8 @@ bool Picture::SavePng(const std::string& path) const
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, mSizeX, mSizeY, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, mSizeX, mSizeY, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < mSizeY; y++)
         png_write_row(png, reinterpret_cast<png_const_bytep>(&mPixels[static_cast<size_t>(y) * mSizeX]));
@@ -90,9 +88,7 @@ bool Picture::SavePng(const std::string& path) const
     return fclose(file) == 0;
 }
 
-Mask::Mask(int sizeX, int sizeY) : mSizeX(sizeX), mSizeY(sizeY), mBits(static_cast<size_t>(sizeX) * sizeY, 0)
-{
-}
+Mask::Mask(int sizeX, int sizeY) : mSizeX(sizeX), mSizeY(sizeY), mBits(static_cast<size_t>(sizeX) * sizeY, 0) {}
 
 bool Mask::Get(int x, int y) const
 {

@@ -25,8 +25,8 @@ public:
     int GetSizeY() const { return mSizeY; }
     bool IsInside(int x, int y) const { return x >= 0 && y >= 0 && x < mSizeX && y < mSizeY; }
 
-    Rgba Get(int x, int y) const;             // transparent outside
-    void Set(int x, int y, Rgba color);       // ignored outside
+    Rgba Get(int x, int y) const;                        // transparent outside
+    void Set(int x, int y, Rgba color);                  // ignored outside
     void Blend(int x, int y, Rgba color, float amount);  // mixes the colour's rgb in, keeps alpha
 
     // Writes the picture as an 8-bit RGBA PNG, creating missing folders; false on failure.

@@ -5,8 +5,8 @@ Picture PaintRasterBar()
 {
     const int SIZE_X = 320;
     const int SIZE_Y = 15;
-    const std::vector<Rgba> bands = {{8, 6, 48, 255}, {20, 48, 140, 255}, {24, 130, 220, 255},
-                                     {90, 220, 250, 255}, {255, 255, 255, 255}};
+    const std::vector<Rgba> bands = {
+        {8, 6, 48, 255}, {20, 48, 140, 255}, {24, 130, 220, 255}, {90, 220, 250, 255}, {255, 255, 255, 255}};
     Picture bar(SIZE_X, SIZE_Y);
     const int middle = SIZE_Y / 2;
     for (int y = 0; y < SIZE_Y; y++)

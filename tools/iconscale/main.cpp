@@ -33,7 +33,8 @@ bool ReadPicture(const std::string& path, Picture& out)
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str()))
         return false;
-    if (image.width == 0 || image.height == 0 || image.width > MAX_SIZE || image.height > MAX_SIZE) {
+    if (image.width == 0 || image.height == 0 || image.width > MAX_SIZE || image.height > MAX_SIZE)
+    {
         png_image_free(&image);
         return false;
     }
@@ -52,7 +53,8 @@ Picture ScaleUp(const Picture& source, int factor)
     scaled.height = source.height * factor;
     scaled.rgba.resize(size_t(scaled.width) * scaled.height * 4);
     for (int y = 0; y < scaled.height; ++y)
-        for (int x = 0; x < scaled.width; ++x) {
+        for (int x = 0; x < scaled.width; ++x)
+        {
             const uint8_t* from = &source.rgba[(size_t(y / factor) * source.width + x / factor) * 4];
             uint8_t* to = &scaled.rgba[(size_t(y) * scaled.width + x) * 4];
             for (int c = 0; c < 4; ++c)
@@ -75,34 +77,40 @@ int ParseSize(const char* text)
 
 int main(int argc, char** argv)
 {
-    if (argc < 4) {
+    if (argc < 4)
+    {
         std::fprintf(stderr, "usage: iconscale SIZE OUT.png SOURCE.png [SOURCE.png ...]\n");
         return 1;
     }
     int size = ParseSize(argv[1]);
-    if (!size) {
+    if (!size)
+    {
         std::fprintf(stderr, "iconscale: size '%s' is not a number from 1 to %d\n", argv[1], MAX_SIZE);
         return 1;
     }
 
     Picture best;
-    for (int i = 3; i < argc; ++i) {
+    for (int i = 3; i < argc; ++i)
+    {
         Picture source;
-        if (!ReadPicture(argv[i], source)) {
+        if (!ReadPicture(argv[i], source))
+        {
             std::fprintf(stderr, "iconscale: cannot read %s as a PNG picture\n", argv[i]);
             return 1;
         }
         if (source.width == source.height && size % source.width == 0 && source.width > best.width)
             best = source;
     }
-    if (!best.width) {
+    if (!best.width)
+    {
         std::fprintf(stderr, "iconscale: no square source divides %d\n", size);
         return 1;
     }
 
     std::vector<uint8_t> png;
-    if (!EncodePng(size, size, ScaleUp(best, size / best.width).rgba, png)
-        || WriteIfChanged(argv[2], png) == WriteResult::FAILED) {
+    if (!EncodePng(size, size, ScaleUp(best, size / best.width).rgba, png) ||
+        WriteIfChanged(argv[2], png) == WriteResult::FAILED)
+    {
         std::fprintf(stderr, "iconscale: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -22,7 +22,8 @@ std::string Trim(const std::string& s)
 bool ParseLegendLine(const std::string& file, int lineNo, const std::string& text, Legend& legend)
 {
     std::string line = Trim(text);
-    if (line.size() < 3 || line[1] != ' ' || line.find('=', 1) == std::string::npos) {
+    if (line.size() < 3 || line[1] != ' ' || line.find('=', 1) == std::string::npos)
+    {
         Error(file, lineNo, "expected a legend entry '<char> = <tile> [+ <marker>]'");
         return false;
     }
@@ -33,7 +34,8 @@ bool ParseLegendLine(const std::string& file, int lineNo, const std::string& tex
     cell.tile = Trim(rest.substr(0, plus));
     cell.marker = plus == std::string::npos ? "empty" : Trim(rest.substr(plus + 1));
     if (cell.tile.empty() || cell.marker.empty() || cell.tile.find(' ') != std::string::npos ||
-        cell.marker.find(' ') != std::string::npos) {
+        cell.marker.find(' ') != std::string::npos)
+    {
         Error(file, lineNo, "a legend entry names one tile and at most one marker");
         return false;
     }
@@ -54,7 +56,8 @@ std::vector<std::string> ReadLines(const std::string& path)
     std::vector<std::string> lines;
     std::ifstream in(path);
     std::string line;
-    while (std::getline(in, line)) {
+    while (std::getline(in, line))
+    {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         lines.push_back(line);
@@ -68,7 +71,8 @@ Legend ReadSharedLegend(const std::string& path)
 {
     Legend legend;
     std::vector<std::string> lines = ReadLines(path);
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
         if (IsComment(lines[i]))
             continue;
         ParseLegendLine(path, static_cast<int>(i) + 1, lines[i], legend);
@@ -84,25 +88,35 @@ bool ReadCharMap(const std::string& path, const Legend& shared, LevelGrid& grid)
     grid = LevelGrid();
     std::vector<std::vector<Cell>>& rows = grid.rows;
     const int errorsBefore = GetErrorCount();
-    enum { HEAD, LEGEND, MAP } section = HEAD;
+    enum
+    {
+        HEAD,
+        LEGEND,
+        MAP
+    } section = HEAD;
     int firstRowLine = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
         int lineNo = static_cast<int>(i) + 1;
         const std::string& line = lines[i];
-        if (section != MAP) {
+        if (section != MAP)
+        {
             std::string t = Trim(line);
             if (t.empty())
                 continue;
-            if (IsComment(t)) {
+            if (IsComment(t))
+            {
                 if (grid.comment.empty())
                     grid.comment = Trim(t.substr(1));
                 continue;
             }
-            if (t == "legend") {
+            if (t == "legend")
+            {
                 section = LEGEND;
                 continue;
             }
-            if (t == "map") {
+            if (t == "map")
+            {
                 section = MAP;
                 firstRowLine = lineNo + 1;
                 continue;
@@ -116,25 +130,31 @@ bool ReadCharMap(const std::string& path, const Legend& shared, LevelGrid& grid)
         if (line.empty())
             continue;
         std::vector<Cell> row;
-        for (size_t x = 0; x < line.size(); ++x) {
+        for (size_t x = 0; x < line.size(); ++x)
+        {
             Legend::const_iterator it = legend.find(line[x]);
-            if (it == legend.end()) {
-                Error(file, lineNo, std::string("column ") + std::to_string(x + 1) +
-                                        ": character '" + line[x] + "' is not in the legend");
+            if (it == legend.end())
+            {
+                Error(file, lineNo,
+                      std::string("column ") + std::to_string(x + 1) + ": character '" + line[x] +
+                          "' is not in the legend");
                 row.push_back(Cell{"empty", "empty"});
-            } else {
+            }
+            else
+            {
                 row.push_back(it->second);
             }
         }
         if (rows.empty() && row.size() > static_cast<size_t>(MAX_LEVEL_COLUMNS))
-            Error(file, lineNo, "row is " + std::to_string(row.size()) + " cells wide: a level is at most " +
-                                    LEVEL_LIMIT_TEXT);
+            Error(file, lineNo,
+                  "row is " + std::to_string(row.size()) + " cells wide: a level is at most " + LEVEL_LIMIT_TEXT);
         if (!rows.empty() && row.size() != rows[0].size())
-            Error(file, lineNo, "row is " + std::to_string(row.size()) + " cells wide, the first row " +
-                                    std::to_string(rows[0].size()));
+            Error(file, lineNo,
+                  "row is " + std::to_string(row.size()) + " cells wide, the first row " +
+                      std::to_string(rows[0].size()));
         if (rows.size() == static_cast<size_t>(MAX_LEVEL_ROWS))
-            Error(file, lineNo, "row " + std::to_string(MAX_LEVEL_ROWS + 1) + ": a level is at most " +
-                                    LEVEL_LIMIT_TEXT);
+            Error(file, lineNo,
+                  "row " + std::to_string(MAX_LEVEL_ROWS + 1) + ": a level is at most " + LEVEL_LIMIT_TEXT);
         rows.push_back(row);
     }
     if (rows.empty())

@@ -17,7 +17,7 @@ struct Cell
 
 struct LevelGrid
 {
-    std::string comment;                 // a line about the level, kept in the level file's comment
+    std::string comment;                  // a line about the level, kept in the level file's comment
     std::vector<std::vector<Cell>> rows;  // top row first, every row as wide as the first
 
     int GetWidth() const { return rows.empty() ? 0 : static_cast<int>(rows[0].size()); }

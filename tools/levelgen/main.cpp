@@ -51,11 +51,12 @@ void RemoveStale(const std::string& path)
 }
 
 // Reads one level source by its extension.
-bool ReadSource(const std::string& path, const std::string& dataFolder, const TiledTileSet* tileSet,
-                       LevelGrid& grid)
+bool ReadSource(const std::string& path, const std::string& dataFolder, const TiledTileSet* tileSet, LevelGrid& grid)
 {
-    if (fs::path(path).extension() == ".tmx") {
-        if (!tileSet) {
+    if (fs::path(path).extension() == ".tmx")
+    {
+        if (!tileSet)
+        {
             Error(path, 0, "a Tiled map needs the tile set " + dataFolder + "/tileset.xml");
             return false;
         }
@@ -65,10 +66,11 @@ bool ReadSource(const std::string& path, const std::string& dataFolder, const Ti
 }
 
 bool ConvertSource(const std::string& in, const std::string& out, const std::string& dataFolder,
-                          const TiledTileSet* tileSet)
+                   const TiledTileSet* tileSet)
 {
     LevelGrid grid;
-    if (!ReadSource(in, dataFolder, tileSet, grid)) {
+    if (!ReadSource(in, dataFolder, tileSet, grid))
+    {
         RemoveStale(out);
         return false;
     }
@@ -90,12 +92,15 @@ int ConvertDataFolder(const std::string& dataFolder)
         if (e.is_regular_file() && (e.path().extension() == ".map" || e.path().extension() == ".tmx"))
             sources.push_back(e.path());
     std::sort(sources.begin(), sources.end());
-    for (size_t i = 0; i < sources.size(); i++) {
+    for (size_t i = 0; i < sources.size(); i++)
+    {
         fs::path out = sources[i];
         out.replace_extension(".xml");
-        if (i + 1 < sources.size() && fs::path(sources[i + 1]).replace_extension(".xml") == out) {
-            Error(sources[i + 1].string(), 0, "a second source for " + out.filename().string() + " beside " +
-                                                  sources[i].filename().string() + "; keep one");
+        if (i + 1 < sources.size() && fs::path(sources[i + 1]).replace_extension(".xml") == out)
+        {
+            Error(sources[i + 1].string(), 0,
+                  "a second source for " + out.filename().string() + " beside " + sources[i].filename().string() +
+                      "; keep one");
             RemoveStale(out.string());
             i++;
             continue;
@@ -114,7 +119,8 @@ int ExportTmx(const std::string& level, const std::string& out, const std::strin
         tsx = dataFolder + "/tiled/" + TSX_FILE_NAME;
     const fs::path outFolder = fs::absolute(out).parent_path();
     const std::string source = fs::relative(fs::absolute(tsx), outFolder).generic_string();
-    if (!tileSet.Load(dataFolder) || !ReadLevelXml(level, grid) || !BuildTmx(grid, tileSet, source, level, tmx)) {
+    if (!tileSet.Load(dataFolder) || !ReadLevelXml(level, grid) || !BuildTmx(grid, tileSet, source, level, tmx))
+    {
         RemoveStale(out);
         return 1;
     }
@@ -128,14 +134,17 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0][0] != '-')
         return ConvertDataFolder(args[0]);
-    if (args.size() < 3 || (args[0] != "--level" && args[0] != "--to-tmx")) {
+    if (args.size() < 3 || (args[0] != "--level" && args[0] != "--to-tmx"))
+    {
         std::fprintf(stderr, "%s", USAGE);
         return 2;
     }
     std::string dataFolder = DirectoryOf(GetProgramPath(argv[0])) + "/data";
     std::string tsx;
-    for (size_t i = 3; i < args.size(); i += 2) {
-        if (i + 1 >= args.size() || (args[i] != "--data" && (args[i] != "--tileset" || args[0] != "--to-tmx"))) {
+    for (size_t i = 3; i < args.size(); i += 2)
+    {
+        if (i + 1 >= args.size() || (args[i] != "--data" && (args[i] != "--tileset" || args[0] != "--to-tmx")))
+        {
             std::fprintf(stderr, "%s", USAGE);
             return 2;
         }
@@ -144,7 +153,8 @@ int main(int argc, char** argv)
     if (args[0] == "--to-tmx")
         return ExportTmx(args[1], args[2], dataFolder, tsx);
     const std::string extension = fs::path(args[1]).extension().string();
-    if (extension != ".map" && extension != ".tmx") {
+    if (extension != ".map" && extension != ".tmx")
+    {
         std::fprintf(stderr, "levelgen: %s: a level source is a .map or a .tmx file\n", args[1].c_str());
         return 2;
     }

@@ -13,7 +13,8 @@
 #include <map>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const char* const LAYER_NAMES[2] = {"tiles", "markers"};
 // Tiled keeps the flips and rotations of a cell in the top bits of its tile number.
@@ -45,21 +46,34 @@ bool DecodeBase64(const std::string& text, std::vector<uint8_t>& bytes)
     uint32_t buffer = 0;
     int bits = 0;
     bool padding = false;
-    for (char c : text) {
+    for (char c : text)
+    {
         int value;
-        if (c >= 'A' && c <= 'Z') value = c - 'A';
-        else if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') value = c - '0' + 52;
-        else if (c == '+') value = 62;
-        else if (c == '/') value = 63;
-        else if (c == '=') { padding = true; continue; }
-        else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
-        else return false;
+        if (c >= 'A' && c <= 'Z')
+            value = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            value = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            value = c - '0' + 52;
+        else if (c == '+')
+            value = 62;
+        else if (c == '/')
+            value = 63;
+        else if (c == '=')
+        {
+            padding = true;
+            continue;
+        }
+        else if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
+            continue;
+        else
+            return false;
         if (padding)
             return false;
         buffer = (buffer << 6) | static_cast<uint32_t>(value);
         bits += 6;
-        if (bits >= 8) {
+        if (bits >= 8)
+        {
             bits -= 8;
             bytes.push_back(static_cast<uint8_t>(buffer >> bits));
         }
@@ -83,7 +97,8 @@ bool Inflate(const std::vector<uint8_t>& in, size_t limit, std::vector<uint8_t>&
     const int result = inflate(&stream, Z_FINISH);
     const size_t produced = out.size() - stream.avail_out;
     inflateEnd(&stream);
-    if (result != Z_STREAM_END) {
+    if (result != Z_STREAM_END)
+    {
         tooLong = stream.avail_out == 0;
         return false;
     }
@@ -119,14 +134,16 @@ std::string Trimmed(const std::string& s)
 bool DecodeCsv(const std::string& text, std::vector<uint32_t>& gids)
 {
     size_t start = 0;
-    while (start <= text.size()) {
+    while (start <= text.size())
+    {
         size_t comma = text.find(',', start);
         if (comma == std::string::npos)
             comma = text.size();
         const std::string token = Trimmed(text.substr(start, comma - start));
         uint32_t gid = 0;
         const bool last = comma == text.size();
-        if (!(last && token.empty() && !gids.empty())) {
+        if (!(last && token.empty() && !gids.empty()))
+        {
             if (!ParseGid(token, gid))
                 return false;
             gids.push_back(gid);
@@ -142,10 +159,12 @@ bool DecodeData(const TiXmlElement* data, size_t cells, std::vector<uint32_t>& g
     const std::string encoding = Attr(data, "encoding");
     const std::string compression = Attr(data, "compression");
     const std::string text = data->GetText() ? data->GetText() : "";
-    if (encoding.empty()) {
+    if (encoding.empty())
+    {
         if (!compression.empty())
             return Fail(error, data, "compressed data needs base64 encoding");
-        for (const TiXmlElement* tile = data->FirstChildElement("tile"); tile; tile = tile->NextSiblingElement("tile")) {
+        for (const TiXmlElement* tile = data->FirstChildElement("tile"); tile; tile = tile->NextSiblingElement("tile"))
+        {
             uint32_t gid = 0;
             const char* value = tile->Attribute("gid");
             if (value && !ParseGid(value, gid))
@@ -154,7 +173,8 @@ bool DecodeData(const TiXmlElement* data, size_t cells, std::vector<uint32_t>& g
         }
         return true;
     }
-    if (encoding == "csv") {
+    if (encoding == "csv")
+    {
         if (!compression.empty())
             return Fail(error, data, "compressed data needs base64 encoding");
         if (!DecodeCsv(text, gids))
@@ -166,14 +186,18 @@ bool DecodeData(const TiXmlElement* data, size_t cells, std::vector<uint32_t>& g
     std::vector<uint8_t> bytes;
     if (!DecodeBase64(text, bytes))
         return Fail(error, data, "the base64 data holds a character that is no base64");
-    if (compression == "zlib") {
+    if (compression == "zlib")
+    {
         std::vector<uint8_t> inflated;
         bool tooLong = false;
         if (!Inflate(bytes, cells * 4, inflated, tooLong))
-            return Fail(error, data, tooLong ? "the zlib data inflates to more tiles than the layer has cells"
-                                             : "the zlib data does not inflate");
+            return Fail(error, data,
+                        tooLong ? "the zlib data inflates to more tiles than the layer has cells"
+                                : "the zlib data does not inflate");
         bytes.swap(inflated);
-    } else if (!compression.empty()) {
+    }
+    else if (!compression.empty())
+    {
         return Fail(error, data, "compression \"" + compression + "\" is not read; save the map with zlib or none");
     }
     WordsOf(bytes, gids);
@@ -189,19 +213,21 @@ struct TileSets
 bool ReadTileSets(const TiXmlElement* map, TileSets& sets, MapError& error)
 {
     bool found = false;
-    for (const TiXmlElement* set = map->FirstChildElement("tileset"); set; set = set->NextSiblingElement("tileset")) {
+    for (const TiXmlElement* set = map->FirstChildElement("tileset"); set; set = set->NextSiblingElement("tileset"))
+    {
         int firstGid = 0;
         if (set->QueryIntAttribute("firstgid", &firstGid) != TIXML_SUCCESS || firstGid < 1)
             return Fail(error, set, "a tile set without a firstgid of 1 or more");
         const std::string source = Attr(set, "source");
-        const bool ours = source.empty() ? Attr(set, "name") == "tavrin"
-                                         : std::filesystem::path(source).filename() == TSX_FILE_NAME;
+        const bool ours =
+            source.empty() ? Attr(set, "name") == "tavrin" : std::filesystem::path(source).filename() == TSX_FILE_NAME;
         sets.firstGids[static_cast<uint32_t>(firstGid)] = ours;
         found = found || ours;
     }
     if (!found)
-        return Fail(error, map, std::string("the map does not use the game's tile set ") + TSX_FILE_NAME +
-                                    " (the build makes it: build/data/tiled/" + TSX_FILE_NAME + ")");
+        return Fail(error, map,
+                    std::string("the map does not use the game's tile set ") + TSX_FILE_NAME +
+                        " (the build makes it: build/data/tiled/" + TSX_FILE_NAME + ")");
     return true;
 }
 
@@ -213,7 +239,8 @@ bool CellId(uint32_t gid, int layer, int x, int y, const TileSets& sets, const T
                               ", row " + std::to_string(y + 1) + ": ";
     if (gid & FLIP_BITS)
         return Fail(error, where, place + "a flipped or rotated tile; levels have none");
-    if (gid == 0) {
+    if (gid == 0)
+    {
         id = "empty";
         return true;
     }
@@ -224,7 +251,8 @@ bool CellId(uint32_t gid, int layer, int x, int y, const TileSets& sets, const T
     if (!tile)
         return Fail(error, where, place + "tile " + std::to_string(gid) + " is no tile of the game's tile set");
     if (tile->layer != layer)
-        return Fail(error, where, place + "\"" + tile->id + "\" belongs in the \"" + LAYER_NAMES[tile->layer] + "\" layer");
+        return Fail(error, where,
+                    place + "\"" + tile->id + "\" belongs in the \"" + LAYER_NAMES[tile->layer] + "\" layer");
     id = tile->id;
     return true;
 }
@@ -238,8 +266,9 @@ bool ReadLayer(const TiXmlElement* layerElement, int layer, const TileSets& sets
     layerElement->QueryIntAttribute("height", &layerHeight);
     const std::string name = std::string("layer \"") + LAYER_NAMES[layer] + "\"";
     if (layerWidth != width || layerHeight != height)
-        return Fail(error, layerElement, name + " is " + std::to_string(layerWidth) + " x " + std::to_string(layerHeight) +
-                                             " cells, the map " + std::to_string(width) + " x " + std::to_string(height));
+        return Fail(error, layerElement,
+                    name + " is " + std::to_string(layerWidth) + " x " + std::to_string(layerHeight) +
+                        " cells, the map " + std::to_string(width) + " x " + std::to_string(height));
     const TiXmlElement* data = layerElement->FirstChildElement("data");
     if (!data)
         return Fail(error, layerElement, name + " has no data");
@@ -247,15 +276,17 @@ bool ReadLayer(const TiXmlElement* layerElement, int layer, const TileSets& sets
         return Fail(error, data, name + " is made of chunks (an infinite map); a level is a map of fixed size");
     const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(height);
     std::vector<uint32_t> gids;
-    if (!DecodeData(data, cells, gids, error)) {
+    if (!DecodeData(data, cells, gids, error))
+    {
         error.message = name + ": " + error.message;
         return false;
     }
     if (gids.size() != cells)
-        return Fail(error, data, name + " holds " + std::to_string(gids.size()) + " tiles; the map's " +
-                                     std::to_string(width) + " x " + std::to_string(height) + " cells need " +
-                                     std::to_string(cells));
-    for (size_t i = 0; i < cells; i++) {
+        return Fail(error, data,
+                    name + " holds " + std::to_string(gids.size()) + " tiles; the map's " + std::to_string(width) +
+                        " x " + std::to_string(height) + " cells need " + std::to_string(cells));
+    for (size_t i = 0; i < cells; i++)
+    {
         Cell& cell = grid.rows[i / static_cast<size_t>(width)][i % static_cast<size_t>(width)];
         if (!CellId(gids[i], layer, static_cast<int>(i) % width, static_cast<int>(i) / width, sets, tileSet, data,
                     layer == 0 ? cell.tile : cell.marker, error))
@@ -282,16 +313,18 @@ bool CheckMap(const TiXmlElement* map, MapError& error)
     map->QueryIntAttribute("tilewidth", &tileWidth);
     map->QueryIntAttribute("tileheight", &tileHeight);
     if (tileWidth != TILE_PIXELS || tileHeight != TILE_PIXELS)
-        return Fail(error, map, "tiles are " + std::to_string(tileWidth) + " x " + std::to_string(tileHeight) +
-                                    " pixels; a level's are 8 x 8");
+        return Fail(error, map,
+                    "tiles are " + std::to_string(tileWidth) + " x " + std::to_string(tileHeight) +
+                        " pixels; a level's are 8 x 8");
     if (Attr(map, "infinite") == "1")
         return Fail(error, map, "an infinite map; a level is a map of fixed size");
-    if (map->QueryIntAttribute("width", &width) != TIXML_SUCCESS || map->QueryIntAttribute("height", &height) != TIXML_SUCCESS ||
-        width < 1 || height < 1)
+    if (map->QueryIntAttribute("width", &width) != TIXML_SUCCESS ||
+        map->QueryIntAttribute("height", &height) != TIXML_SUCCESS || width < 1 || height < 1)
         return Fail(error, map, "the map has no size");
     if (width > MAX_LEVEL_COLUMNS || height > MAX_LEVEL_ROWS)
-        return Fail(error, map, "the map is " + std::to_string(width) + " x " + std::to_string(height) +
-                                    " cells: a level is at most " + LEVEL_LIMIT_TEXT);
+        return Fail(error, map,
+                    "the map is " + std::to_string(width) + " x " + std::to_string(height) +
+                        " cells: a level is at most " + LEVEL_LIMIT_TEXT);
     return true;
 }
 
@@ -308,7 +341,8 @@ bool ReadMap(const TiXmlElement* map, const TiledTileSet& tileSet, LevelGrid& gr
     grid.comment = CommentProperty(map);
     grid.rows.assign(static_cast<size_t>(height), std::vector<Cell>(static_cast<size_t>(width)));
     const TiXmlElement* layers[2] = {nullptr, nullptr};
-    for (const TiXmlElement* child = map->FirstChildElement(); child; child = child->NextSiblingElement()) {
+    for (const TiXmlElement* child = map->FirstChildElement(); child; child = child->NextSiblingElement())
+    {
         if (child->ValueStr() == "group")
             return Fail(error, child, "a layer group; keep the layers \"tiles\" and \"markers\" at the top");
         if (child->ValueStr() != "layer")
@@ -316,7 +350,8 @@ bool ReadMap(const TiXmlElement* map, const TiledTileSet& tileSet, LevelGrid& gr
         const std::string name = Attr(child, "name");
         const int layer = name == LAYER_NAMES[0] ? 0 : name == LAYER_NAMES[1] ? 1 : -1;
         if (layer < 0)
-            return Fail(error, child, "tile layer \"" + name + "\"; a level has the tile layers \"tiles\" and \"markers\" only");
+            return Fail(error, child,
+                        "tile layer \"" + name + "\"; a level has the tile layers \"tiles\" and \"markers\" only");
         if (layers[layer])
             return Fail(error, child, "a second tile layer named \"" + name + "\"");
         layers[layer] = child;
@@ -339,11 +374,15 @@ bool ReadTmx(const std::string& path, const TiledTileSet& tileSet, LevelGrid& gr
     const TiXmlElement* map = parsed ? document.RootElement() : nullptr;
     MapError error;
     grid = LevelGrid();
-    if (!map || map->ValueStr() != "map") {
-        Fail(error, nullptr, document.Error() ? std::string("not well-formed XML: ") + document.ErrorDesc()
-                                              : "not a Tiled map (no \"map\" element)");
+    if (!map || map->ValueStr() != "map")
+    {
+        Fail(error, nullptr,
+             document.Error() ? std::string("not well-formed XML: ") + document.ErrorDesc()
+                              : "not a Tiled map (no \"map\" element)");
         error.line = document.Error() ? document.ErrorRow() : 0;
-    } else if (ReadMap(map, tileSet, grid, error)) {
+    }
+    else if (ReadMap(map, tileSet, grid, error))
+    {
         return true;
     }
     Error(path, error.line, error.message);

@@ -20,8 +20,8 @@ std::string Attribute(const std::string& text)
 
 }  // namespace
 
-bool BuildTmx(const LevelGrid& grid, const TiledTileSet& tileSet, const std::string& tsxSource,
-              const std::string& file, std::string& tmx)
+bool BuildTmx(const LevelGrid& grid, const TiledTileSet& tileSet, const std::string& tsxSource, const std::string& file,
+              std::string& tmx)
 {
     const int width = grid.GetWidth(), height = grid.GetHeight();
     std::ostringstream out;
@@ -31,17 +31,22 @@ bool BuildTmx(const LevelGrid& grid, const TiledTileSet& tileSet, const std::str
         << "nextobjectid=\"1\">\n"
         << " <properties>\n  <property name=\"comment\" value=\"" << Attribute(grid.comment) << "\"/>\n </properties>\n"
         << " <tileset firstgid=\"1\" source=\"" << Attribute(tsxSource) << "\"/>\n";
-    for (int layer = 0; layer < 2; layer++) {
+    for (int layer = 0; layer < 2; layer++)
+    {
         out << " <layer id=\"" << layer + 1 << "\" name=\"" << LAYER_NAMES[layer] << "\" width=\"" << width
             << "\" height=\"" << height << "\">\n  <data encoding=\"csv\">\n";
-        for (int y = 0; y < height; y++) {
-            for (int x = 0; x < width; x++) {
+        for (int y = 0; y < height; y++)
+        {
+            for (int x = 0; x < width; x++)
+            {
                 const Cell& cell = grid.rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
                 const std::string& id = layer == 0 ? cell.tile : cell.marker;
                 const int slot = id == "empty" ? -1 : tileSet.FindSlot(layer, id);
-                if (id != "empty" && slot < 0) {
-                    Error(file, 0, "column " + std::to_string(x + 1) + ", row " + std::to_string(y + 1) + " of layer " +
-                                       std::to_string(layer) + ": \"" + id + "\" is no tile of that layer");
+                if (id != "empty" && slot < 0)
+                {
+                    Error(file, 0,
+                          "column " + std::to_string(x + 1) + ", row " + std::to_string(y + 1) + " of layer " +
+                              std::to_string(layer) + ": \"" + id + "\" is no tile of that layer");
                     return false;
                 }
                 out << (slot < 0 ? 0 : slot + 1) << (x + 1 < width || y + 1 < height ? "," : "");

@@ -10,5 +10,5 @@
 // folder sees it), the layers "tiles" and "markers" as CSV, "empty" cells without a tile, and the
 // grid's comment as the map property "comment". False, with the mistake reported against file,
 // when a cell holds an id that the tile set does not have on its layer.
-bool BuildTmx(const LevelGrid& grid, const TiledTileSet& tileSet, const std::string& tsxSource,
-              const std::string& file, std::string& tmx);
+bool BuildTmx(const LevelGrid& grid, const TiledTileSet& tileSet, const std::string& tsxSource, const std::string& file,
+              std::string& tmx);

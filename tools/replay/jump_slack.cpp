@@ -153,7 +153,8 @@ void JumpSlack::Print(const std::string& level, bool perfect, const std::vector<
         for (int shift = -JumpPress::MAX_SHIFT; shift <= JumpPress::MAX_SHIFT; ++shift)
             if (shift != 0)
                 std::fprintf(out, " %+d %s", shift, press.HeldAt(shift) ? "ok" : "no");
-        std::fprintf(out, ", window %d frames (%+d..%+d)\n", press.Window(), press.EarliestShift(), press.LatestShift());
+        std::fprintf(out, ", window %d frames (%+d..%+d)\n", press.Window(), press.EarliestShift(),
+                     press.LatestShift());
         held += press.ShiftsHeld();
         narrowest = std::min(narrowest, press.Window());
         if (press.Window() == 1)
@@ -162,6 +163,6 @@ void JumpSlack::Print(const std::string& level, bool perfect, const std::vector<
     if (presses.empty())
         narrowest = 0;
     std::fprintf(out, "slack: frame %d presses %d shifts %d/%d window-min %d one-frame %d%s\n", mCompleteFrame,
-                 int(presses.size()), held,
-                 int(presses.size()) * 2 * JumpPress::MAX_SHIFT, narrowest, oneFrame, perfect ? "" : " not-perfect");
+                 int(presses.size()), held, int(presses.size()) * 2 * JumpPress::MAX_SHIFT, narrowest, oneFrame,
+                 perfect ? "" : " not-perfect");
 }

@@ -14,9 +14,9 @@ struct JumpPress
 {
     static const int MAX_SHIFT = 3;  // frames tried either way
 
-    int frame = 0;       // run frame in which the press starts
-    int line = 0;        // script line it comes from
-    int length = 0;      // frames the key is held
+    int frame = 0;                      // run frame in which the press starts
+    int line = 0;                       // script line it comes from
+    int length = 0;                     // frames the key is held
     bool held[2 * MAX_SHIFT + 1] = {};  // shift -3 .. +3 still perfect (index shift + MAX_SHIFT)
 
     bool HeldAt(int shift) const { return held[shift + MAX_SHIFT]; }
@@ -59,8 +59,8 @@ private:
     static bool Holds(const Frame& frame, int key);
     static void FindPresses(const std::vector<Frame>& frames, std::vector<JumpPress>& presses);
     // Runs the input with this press moved by shift frames; false when it leaves the input.
-    bool RunShifted(const ReplayScript& script, const std::vector<Frame>& frames,
-                    const std::vector<ScriptStep>& tail, const JumpPress& press, int shift, bool& perfect);
+    bool RunShifted(const ReplayScript& script, const std::vector<Frame>& frames, const std::vector<ScriptStep>& tail,
+                    const JumpPress& press, int shift, bool& perfect);
     bool RunPerfect(const ReplayScript& script, bool& perfect, int* completeFrame = nullptr);
 
     const ReplayOptions& mOptions;

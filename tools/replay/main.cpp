@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "jump_slack.h"
-#include "recorder.h"
 #include "common/replay_options.h"
 #include "common/replay_report.h"
 #include "common/replay_script.h"
+#include "jump_slack.h"
+#include "recorder.h"
 #include "replayer.h"
 #include "utils/paths.h"
 
@@ -31,28 +31,27 @@ const int EXIT_EXPECTATIONS = 1;
 const int EXIT_USAGE = 2;
 const int EXIT_START = 3;
 
-const char* USAGE =
-    "usage: replay [options] SCRIPT\n"
-    "       replay --record OUT (--level PATH | --program) [--seed N] [options]\n"
-    "       replay --jump-slack SCRIPT\n"
-    "options:\n"
-    "  --jump-slack       replay the script with every jump press moved 1 to 3 frames earlier and\n"
-    "                     later; report which copies still end 100% perfect\n"
-    "  --png-frames LIST  write these frames (numbers joined by commas) as PNG pictures\n"
-    "  --png-every N      write every Nth frame as a PNG picture\n"
-    "  --png-last FILE    write the run's last frame as this PNG picture\n"
-    "  --png-scale K      PNG pictures K times the virtual screen's size, 1 to 8 (default 1)\n"
-    "  --out DIR          folder for the numbered pictures (default: the current folder)\n"
-    "  --gif FILE         write the run as an animated GIF\n"
-    "  --gif-every N      every Nth frame in the GIF (default 1; 2 or more for web browsers)\n"
-    "  --gif-scale K      the GIF K times the virtual screen's size, 1 to 8 (default 1)\n"
-    "  --trace FILE       write the player's position, state and hearts after every frame\n"
-    "  --realtime         run at the game's pace, to watch the run in its window\n"
-    "  --sound            let the sounds be heard (replays are silent otherwise)\n"
-    "  --root DIR         the game folder that holds data/ (default: this program's folder)\n"
-    "  --home DIR         keep the save file under DIR (default: a temporary folder, removed after)\n"
-    "  --check            only read the script and report its mistakes\n"
-    "  --quiet            print only what went wrong\n";
+const char* USAGE = "usage: replay [options] SCRIPT\n"
+                    "       replay --record OUT (--level PATH | --program) [--seed N] [options]\n"
+                    "       replay --jump-slack SCRIPT\n"
+                    "options:\n"
+                    "  --jump-slack       replay the script with every jump press moved 1 to 3 frames earlier and\n"
+                    "                     later; report which copies still end 100% perfect\n"
+                    "  --png-frames LIST  write these frames (numbers joined by commas) as PNG pictures\n"
+                    "  --png-every N      write every Nth frame as a PNG picture\n"
+                    "  --png-last FILE    write the run's last frame as this PNG picture\n"
+                    "  --png-scale K      PNG pictures K times the virtual screen's size, 1 to 8 (default 1)\n"
+                    "  --out DIR          folder for the numbered pictures (default: the current folder)\n"
+                    "  --gif FILE         write the run as an animated GIF\n"
+                    "  --gif-every N      every Nth frame in the GIF (default 1; 2 or more for web browsers)\n"
+                    "  --gif-scale K      the GIF K times the virtual screen's size, 1 to 8 (default 1)\n"
+                    "  --trace FILE       write the player's position, state and hearts after every frame\n"
+                    "  --realtime         run at the game's pace, to watch the run in its window\n"
+                    "  --sound            let the sounds be heard (replays are silent otherwise)\n"
+                    "  --root DIR         the game folder that holds data/ (default: this program's folder)\n"
+                    "  --home DIR         keep the save file under DIR (default: a temporary folder, removed after)\n"
+                    "  --check            only read the script and report its mistakes\n"
+                    "  --quiet            print only what went wrong\n";
 
 struct CommandLine
 {

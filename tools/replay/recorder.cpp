@@ -71,7 +71,7 @@ void Recorder::AddFrame(const std::vector<int>& keys, const std::string& text)
         ++mRuns.back().frames;
         return;
     }
-    mRuns.push_back(KeyRun{ keys, text, 1 });
+    mRuns.push_back(KeyRun{keys, text, 1});
 }
 
 bool Recorder::WriteScript(ReplayScript::Mode mode, const std::string& levelPath, unsigned seed,
@@ -107,7 +107,10 @@ bool Recorder::WriteScript(ReplayScript::Mode mode, const std::string& levelPath
         if (level->complete)
         {
             std::fprintf(out, "expect complete\nexpect frame %d\n", level->completeFrame);
-            std::fprintf(out, "expect grade %s\n", level->grade == 2 ? "perfect" : level->grade == 1 ? "treasures" : "complete");
+            std::fprintf(out, "expect grade %s\n",
+                         level->grade == 2   ? "perfect"
+                         : level->grade == 1 ? "treasures"
+                                             : "complete");
             std::fprintf(out, "expect %sthief\n", level->thief ? "" : "not ");
         }
         else

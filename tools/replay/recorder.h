@@ -34,8 +34,8 @@ private:
     static bool PollEvents(std::string& text);
     static std::vector<int> HeldKeys();
     void AddFrame(const std::vector<int>& keys, const std::string& text);
-    bool WriteScript(ReplayScript::Mode mode, const std::string& levelPath, unsigned seed,
-                     const std::string& outPath, const ReplayReport& report) const;
+    bool WriteScript(ReplayScript::Mode mode, const std::string& levelPath, unsigned seed, const std::string& outPath,
+                     const ReplayReport& report) const;
 
     const ReplayOptions& mOptions;
     std::vector<KeyRun> mRuns;

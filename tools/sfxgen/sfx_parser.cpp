@@ -62,9 +62,15 @@ bool ParsePitch(const std::string& text, double& out)
 
 bool ParseWave(const std::string& text, Wave& out)
 {
-    static const struct { const char* name; Wave wave; } WAVES[] = {
-        {"square", Wave::SQUARE}, {"triangle", Wave::TRIANGLE}, {"saw", Wave::SAW},
-        {"sine", Wave::SINE}, {"noise", Wave::NOISE}};
+    static const struct
+    {
+        const char* name;
+        Wave wave;
+    } WAVES[] = {{"square", Wave::SQUARE},
+                 {"triangle", Wave::TRIANGLE},
+                 {"saw", Wave::SAW},
+                 {"sine", Wave::SINE},
+                 {"noise", Wave::NOISE}};
     for (const auto& entry : WAVES)
         if (text == entry.name)
         {
@@ -82,7 +88,12 @@ public:
     bool Run(SoundDesc& out);
 
 private:
-    enum class Place { DEFAULTS, SEGMENT, NEED_SEGMENT };
+    enum class Place
+    {
+        DEFAULTS,
+        SEGMENT,
+        NEED_SEGMENT
+    };
 
     void HandleLine(const Words& words);
     bool HandleStructure(const Words& words);
@@ -213,15 +224,14 @@ bool SfxParser::HandleSetting(const Words& words, Segment& segment)
         double low, high;
         double Segment::*member;
     };
-    static const NumberSetting NUMBERS[] = {
-        {"length", true, 0.001, MAX_SOUND_SECONDS, &Segment::length},
-        {"duty", false, 0.05, 0.95, &Segment::duty},
-        {"volume", false, 0, 1, &Segment::volume},
-        {"attack", true, 0, MAX_SOUND_SECONDS, &Segment::attack},
-        {"decay", true, 0, MAX_SOUND_SECONDS, &Segment::decay},
-        {"sustain", false, 0, 1, &Segment::sustain},
-        {"release", true, 0, MAX_SOUND_SECONDS, &Segment::release},
-        {"pan", false, -1, 1, &Segment::pan}};
+    static const NumberSetting NUMBERS[] = {{"length", true, 0.001, MAX_SOUND_SECONDS, &Segment::length},
+                                            {"duty", false, 0.05, 0.95, &Segment::duty},
+                                            {"volume", false, 0, 1, &Segment::volume},
+                                            {"attack", true, 0, MAX_SOUND_SECONDS, &Segment::attack},
+                                            {"decay", true, 0, MAX_SOUND_SECONDS, &Segment::decay},
+                                            {"sustain", false, 0, 1, &Segment::sustain},
+                                            {"release", true, 0, MAX_SOUND_SECONDS, &Segment::release},
+                                            {"pan", false, -1, 1, &Segment::pan}};
     const std::string& key = words[0];
     for (const NumberSetting& number : NUMBERS)
         if (key == number.key)
@@ -294,8 +304,7 @@ bool SfxParser::HandleArpeggio(const Words& words, Segment& segment)
 }
 
 // "<value>" or "<from> -> <to>": a fixed value or a slide across the segment.
-bool SfxParser::ReadRange(const Words& words, const char* what, double low, double high, double& from,
-                          double& to)
+bool SfxParser::ReadRange(const Words& words, const char* what, double low, double high, double& from, double& to)
 {
     if (words.size() != 2 && !(words.size() == 4 && words[2] == "->"))
     {
@@ -323,13 +332,13 @@ bool SfxParser::ReadRange(const Words& words, const char* what, double low, doub
     return true;
 }
 
-bool SfxParser::ReadValue(const std::string& text, const char* what, bool isTime, double low, double high,
-                          double& out)
+bool SfxParser::ReadValue(const std::string& text, const char* what, bool isTime, double low, double high, double& out)
 {
     double value = 0;
     if (!(isTime ? ParseTime(text, value) : ParseNumber(text, value)))
     {
-        Error(mLine, std::string(what) + ": '" + text + "' is not a " + (isTime ? "time (0.1, 0.1s or 100ms)" : "number"));
+        Error(mLine,
+              std::string(what) + ": '" + text + "' is not a " + (isTime ? "time (0.1, 0.1s or 100ms)" : "number"));
         return false;
     }
     if (value < low || value > high)
@@ -386,7 +395,4 @@ void SfxParser::Error(int line, const std::string& message)
 
 }  // namespace
 
-bool ParseSfxFile(const std::string& path, SoundDesc& out)
-{
-    return SfxParser(path).Run(out);
-}
+bool ParseSfxFile(const std::string& path, SoundDesc& out) { return SfxParser(path).Run(out); }

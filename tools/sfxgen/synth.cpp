@@ -74,15 +74,11 @@ double Oscillator(const Segment& segment, Voice& voice, double increment, NoiseS
     voice.phase -= std::floor(voice.phase);
     switch (segment.wave)
     {
-    case Wave::SQUARE:
-        return p < segment.duty ? 1.0 : -1.0;
+    case Wave::SQUARE: return p < segment.duty ? 1.0 : -1.0;
     // Triangle and saw are shifted to start at zero, like the sine, so a sharp attack does not click.
-    case Wave::TRIANGLE:
-        return p < 0.25 ? 4.0 * p : p < 0.75 ? 2.0 - 4.0 * p : 4.0 * p - 4.0;
-    case Wave::SAW:
-        return p < 0.5 ? 2.0 * p : 2.0 * p - 2.0;
-    case Wave::SINE:
-        return std::sin(2.0 * PI * p);
+    case Wave::TRIANGLE: return p < 0.25 ? 4.0 * p : p < 0.75 ? 2.0 - 4.0 * p : 4.0 * p - 4.0;
+    case Wave::SAW: return p < 0.5 ? 2.0 * p : 2.0 * p - 2.0;
+    case Wave::SINE: return std::sin(2.0 * PI * p);
     case Wave::NOISE:
     {
         double held = voice.noise;
@@ -111,10 +107,10 @@ size_t RenderSegment(const Segment& segment, int channels, size_t start, Voice& 
     {
         double t = static_cast<double>(n) / SAMPLE_RATE;
         double u = t / segment.length;
-        double semitones = ArpeggioOffset(segment, t) +
-                           segment.vibratoDepth * std::sin(2.0 * PI * segment.vibratoRate * t);
-        double freq = Slide(segment.startFreq, segment.endFreq, u, segment.exponentialSlide) *
-                      std::pow(2.0, semitones / 12.0);
+        double semitones =
+            ArpeggioOffset(segment, t) + segment.vibratoDepth * std::sin(2.0 * PI * segment.vibratoRate * t);
+        double freq =
+            Slide(segment.startFreq, segment.endFreq, u, segment.exponentialSlide) * std::pow(2.0, semitones / 12.0);
         // Noise picks a new value twice per period, so its "freq" is roughly its top frequency.
         double rate = segment.wave == Wave::NOISE ? 2.0 * freq : freq;
         double value = Oscillator(segment, voice, rate / SAMPLE_RATE, noise);

@@ -1,7 +1,6 @@
 // wav_output.cpp -- the WAV header
 #include "wav_output.h"
 
-
 namespace
 {
 
@@ -17,10 +16,7 @@ void Put32(std::vector<uint8_t>& out, uint32_t value)
     Put16(out, value >> 16);
 }
 
-void PutTag(std::vector<uint8_t>& out, const char* tag)
-{
-    out.insert(out.end(), tag, tag + 4);
-}
+void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
 }  // namespace
 

@@ -24,9 +24,9 @@
 #include "common/frame_driver.h"
 #include "common/replay_options.h"
 #include "common/session.h"
+#include "game/player.h"
 #include "game/quest.h"
 #include "game/quest_list.h"
-#include "game/player.h"
 #include "game/savegame.h"
 #include "monkey.h"
 #include "screen_view.h"
@@ -47,8 +47,8 @@ struct SoakOptions
     long long frames = 10000;
     unsigned seed = 1;
     std::string root;
-    bool fresh = false;        // start from empty progress instead of nearly every level open
-    bool everyLevel = false;   // fail unless every quest level was played
+    bool fresh = false;       // start from empty progress instead of nearly every level open
+    bool everyLevel = false;  // fail unless every quest level was played
     int maxFrameMs = 2000;
     bool quiet = false;
 };
@@ -163,9 +163,9 @@ unsigned long long Mix(unsigned long long digest, long long value)
 
 unsigned long long Digest(unsigned long long digest, const ScreenView& view)
 {
-    const long long values[] = {view.kind,         view.levelIndex, view.focusRow,     view.playerX,
-                                view.playerY,      view.playerHearts, view.levelFrames, view.objectCount,
-                                view.complete ? 1 : 0, view.dead ? 1 : 0};
+    const long long values[] = {
+        view.kind,         view.levelIndex,  view.focusRow,    view.playerX,          view.playerY,
+        view.playerHearts, view.levelFrames, view.objectCount, view.complete ? 1 : 0, view.dead ? 1 : 0};
     for (long long value : values)
         digest = Mix(digest, value);
     return digest;
@@ -250,9 +250,8 @@ void PrintReport(const SoakOptions& options, const RunResult& result, const Monk
         }
     std::printf("soak: seed %u, %lld frames, %d levels in %d quests, %d solutions\n", options.seed, result.frames,
                 levelCount, static_cast<int>(questLevels.size()), solutions.GetCount());
-    std::printf("screens: intro %d, level selection %d, playing %d, level complete %d\n",
-                counts.episodes[SCREEN_INTRO], counts.episodes[SCREEN_SELECTION], counts.episodes[SCREEN_PLAYING],
-                counts.episodes[SCREEN_COMPLETE]);
+    std::printf("screens: intro %d, level selection %d, playing %d, level complete %d\n", counts.episodes[SCREEN_INTRO],
+                counts.episodes[SCREEN_SELECTION], counts.episodes[SCREEN_PLAYING], counts.episodes[SCREEN_COMPLETE]);
     std::printf("levels: %d started, %d of %d levels played, %d completed, %d hearts lost, %d deaths\n",
                 counts.levelsStarted, static_cast<int>(played.size()), levelCount, completed, hurts, deaths);
     std::printf("solutions: %d played, %d of them cut short, %d of the others reached the exit\n", counts.solutionRuns,

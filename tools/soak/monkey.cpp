@@ -16,13 +16,25 @@ const int WORD_COUNT = sizeof WORDS / sizeof WORDS[0];
 
 // Held together on the playing screen: moves, jumps, climbs, drops through floors, spells.
 const std::vector<std::vector<int>> PLAY_KEYS = {
-    {SDLK_RIGHT}, {SDLK_LEFT}, {SDLK_RIGHT, SDLK_SPACE}, {SDLK_LEFT, SDLK_SPACE}, {SDLK_SPACE}, {SDLK_UP},
-    {SDLK_DOWN}, {SDLK_DOWN, SDLK_SPACE}, {SDLK_LCTRL}, {SDLK_RCTRL}, {SDLK_RIGHT, SDLK_LCTRL},
-    {SDLK_LEFT, SDLK_RCTRL}, {SDLK_UP, SDLK_RIGHT}, {SDLK_UP, SDLK_LEFT}, {},
+    {SDLK_RIGHT},
+    {SDLK_LEFT},
+    {SDLK_RIGHT, SDLK_SPACE},
+    {SDLK_LEFT, SDLK_SPACE},
+    {SDLK_SPACE},
+    {SDLK_UP},
+    {SDLK_DOWN},
+    {SDLK_DOWN, SDLK_SPACE},
+    {SDLK_LCTRL},
+    {SDLK_RCTRL},
+    {SDLK_RIGHT, SDLK_LCTRL},
+    {SDLK_LEFT, SDLK_RCTRL},
+    {SDLK_UP, SDLK_RIGHT},
+    {SDLK_UP, SDLK_LEFT},
+    {},
 };
 // Keys that take no screen but the playing screen anywhere (so they do not end a visit early).
-const std::vector<int> HARMLESS_KEYS = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP,       SDLK_DOWN,
-                                        SDLK_LCTRL, SDLK_RCTRL, SDLK_RETURN, SDLK_PAGEUP, SDLK_PAGEDOWN};
+const std::vector<int> HARMLESS_KEYS = {SDLK_LEFT,  SDLK_RIGHT,  SDLK_UP,     SDLK_DOWN,    SDLK_LCTRL,
+                                        SDLK_RCTRL, SDLK_RETURN, SDLK_PAGEUP, SDLK_PAGEDOWN};
 // Every key the playing screen reads, for random chords.
 const std::vector<int> ALL_PLAY_KEYS = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, SDLK_SPACE, SDLK_LCTRL, SDLK_RCTRL};
 const std::vector<int> SELECTION_NOISE = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_PAGEUP, SDLK_PAGEDOWN};
@@ -69,9 +81,7 @@ void Monkey::StartEpisode(const ScreenView& view)
     mCounts.episodes[view.kind]++;
     switch (view.kind)
     {
-    case SCREEN_INTRO:
-        mBudget = Uniform(0, 300);
-        break;
+    case SCREEN_INTRO: mBudget = Uniform(0, 300); break;
     case SCREEN_SELECTION:
         mTarget = ChooseTarget(view);
         mNextSolution = nullptr;
@@ -110,9 +120,7 @@ void Monkey::StartEpisode(const ScreenView& view)
         if (!view.nextLevelPath.empty() && Chance(0.5))
             ChooseSolution(view.nextLevelPath);
         break;
-    default:
-        mBudget = 0;
-        break;
+    default: mBudget = 0; break;
     }
 }
 

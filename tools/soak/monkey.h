@@ -15,14 +15,14 @@ struct MonkeyCounts
 {
     int episodes[SCREEN_OTHER + 1] = {};  // screens entered, by kind
     int levelsStarted = 0;
-    int solutionRuns = 0;     // levels entered to be played by their solution
-    int solutionsCut = 0;     // of them, left to random keys part of the way
+    int solutionRuns = 0;        // levels entered to be played by their solution
+    int solutionsCut = 0;        // of them, left to random keys part of the way
     int solutionsCompleted = 0;  // of the others, those that reached the exit
-    int restarts = 0;         // R pressed on the playing screen
-    int deathsAsked = 0;      // "zap" typed on the playing screen
-    int escapes = 0;          // Escape pressed on the playing screen
-    int pageMoves = 0;        // Page Up or Page Down on the level selection's level row
-    int rowMoves = 0;         // Up or Down on the level selection
+    int restarts = 0;            // R pressed on the playing screen
+    int deathsAsked = 0;         // "zap" typed on the playing screen
+    int escapes = 0;             // Escape pressed on the playing screen
+    int pageMoves = 0;           // Page Up or Page Down on the level selection's level row
+    int rowMoves = 0;            // Up or Down on the level selection
     int wordsTyped = 0;
     std::vector<std::string> solutionsMissed;  // whole solutions that did not reach the exit
 };
@@ -78,11 +78,11 @@ private:
     const void* mState = nullptr;
     ScreenKind mKind = SCREEN_NONE;
     int mEpisodeFrames = 0;
-    int mBudget = 0;            // frames of random input before the way out
-    int mWayOutFrames = -1;     // frames since the way out began; -1 before
+    int mBudget = 0;         // frames of random input before the way out
+    int mWayOutFrames = -1;  // frames since the way out began; -1 before
     // The level selection: the level steered to.
     int mTarget = 0;
-    bool mMovedAway = false;    // the preview was rebuilt since the episode began
+    bool mMovedAway = false;  // the preview was rebuilt since the episode began
     // The solution chosen for the next level to start (by the selection or the complete screen).
     const Solution* mNextSolution = nullptr;
     std::string mNextSolutionLevel;
@@ -91,5 +91,5 @@ private:
     int mSolutionLength = 0;
     bool mDeadSeen = false;
     std::set<std::string> mPlayed;  // level files entered so far
-    bool mReviving = false;     // R pressed on the death screen, the level not yet restarted
+    bool mReviving = false;         // R pressed on the death screen, the level not yet restarted
 };

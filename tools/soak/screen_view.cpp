@@ -32,8 +32,8 @@ void LookAtSelection(const ChooseLevelAppState* selection, ScreenView& view)
     view.focusRow = selection->GetFocusRow();
     view.questIndex = selection->GetQuestIndex();
     view.levelIndex = selection->GetLevelIndex();
-    const Quest* quest = selection->GetQuestList() ? selection->GetQuestList()->GetQuest(selection->GetQuestIndex())
-                                                   : nullptr;
+    const Quest* quest =
+        selection->GetQuestList() ? selection->GetQuestList()->GetQuest(selection->GetQuestIndex()) : nullptr;
     if (!quest || !selection->GetSavegame())
         return;
     view.levelCount = quest->GetLevelCount();

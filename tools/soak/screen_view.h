@@ -8,7 +8,7 @@ class AppState;
 
 enum ScreenKind
 {
-    SCREEN_NONE,       // nothing current yet (the first frame)
+    SCREEN_NONE,  // nothing current yet (the first frame)
     SCREEN_INTRO,
     SCREEN_SELECTION,
     SCREEN_PLAYING,

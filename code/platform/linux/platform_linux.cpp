@@ -1,8 +1,8 @@
 // platform_linux.cpp -- the desktop's platform services: an X display, Mesa's threads, a plain loop
 #include "platform/platform.h"
 
-#include <SDL.h>
 #include <GL/gl.h>
+#include <SDL.h>
 
 #include <cstdlib>
 

@@ -2,9 +2,9 @@
 // frame loop, Emscripten's SDL key table and surfaces, and the page's check of an imported save
 #include "platform/platform.h"
 
+#include <GL/gl.h>
 #include <SDL.h>
 #include <emscripten.h>
-#include <GL/gl.h>
 
 #include <cstdio>
 #include <string>
@@ -16,6 +16,9 @@
 
 // Emscripten's own home folder; the documents folder under it is kept in the browser's IndexedDB.
 static const char* const DOCUMENTS_FOLDER = "/home/web_user/Documents";
+
+// The EM_JS bodies below are JavaScript; clang-format would read them as C++ and break them.
+// clang-format off
 
 // Mounts IndexedDB's file system over the documents folder and reads what it holds into memory;
 // false when the browser keeps no data for the page (storage blocked, some private windows).
@@ -73,6 +76,8 @@ EM_JS(GLenum, TakeRecordedGlError, (), {
 });
 EM_JS(GLenum, TakeContextGlError, (), { return GLctx ? GLctx.getError() : 0; });
 
+// clang-format on
+
 extern "C" GLenum glGetError(void) { return TakeRecordedGlError(); }
 
 // Once a frame: what the context found wrong since the last look, reported like every GL check.
@@ -98,7 +103,8 @@ void RunFrames(App& app)
 {
     // A page has no window to close and no Alt+F4 of its own: the game runs until the tab is
     // closed, and every save is already stored by then.
-    for (;;) {
+    for (;;)
+    {
         const unsigned start = SDL_GetTicks();
         app.RunFrame();
         CheckGlContext();
@@ -146,7 +152,8 @@ void KeepPixelsInMemory(SDL_Surface* surface)
         return;
     HoldSurfaceLocked(surface);
     SDL_PixelFormat* format = surface->format;
-    if (format && format->BytesPerPixel == 4) {
+    if (format && format->BytesPerPixel == 4)
+    {
         DescribeChannel(format->Rmask, format->Rshift, format->Rloss);
         DescribeChannel(format->Gmask, format->Gshift, format->Gloss);
         DescribeChannel(format->Bmask, format->Bshift, format->Bloss);
