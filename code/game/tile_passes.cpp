@@ -164,15 +164,7 @@ void TilePasses::SetQuad(Pass& pass, size_t quad, int cell, const Image* image) 
     const float y = static_cast<float>((cell / width) * TILE_SIZE);
     const float w = static_cast<float>(image->GetSizeX());
     const float h = static_cast<float>(image->GetSizeY());
-    float* v = &pass.vertices[quad * 8];
-    v[0] = x;
-    v[1] = y;
-    v[2] = x + w;
-    v[3] = y;
-    v[4] = x + w;
-    v[5] = y + h;
-    v[6] = x;
-    v[7] = y + h;
+    SpriteBatch::SetQuadCorners(&pass.vertices[quad * 8], x, y, w, h);
 }
 
 void TilePasses::Draw(bool fakePass) const

@@ -72,6 +72,18 @@ void SpriteBatch::DrawQuads(unsigned int textureId, const float* vertices, const
     ASSERT(glGetError() == GL_NO_ERROR);
 }
 
+void SpriteBatch::SetQuadCorners(float* corners, float x, float y, float w, float h)
+{
+    corners[0] = x;
+    corners[1] = y;
+    corners[2] = x + w;
+    corners[3] = y;
+    corners[4] = x + w;
+    corners[5] = y + h;
+    corners[6] = x;
+    corners[7] = y + h;
+}
+
 void SpriteBatch::DrawCopies(const Image* image, const std::vector<std::pair<int, int>>& positions)
 {
     const size_t n = positions.size();
@@ -85,15 +97,7 @@ void SpriteBatch::DrawCopies(const Image* image, const std::vector<std::pair<int
     {
         const GLfloat x = static_cast<GLfloat>(positions[i].first);
         const GLfloat y = static_cast<GLfloat>(positions[i].second);
-        GLfloat* v = vertices + 8 * i;
-        v[0] = x;
-        v[1] = y;
-        v[2] = x + w;
-        v[3] = y;
-        v[4] = x + w;
-        v[5] = y + h;
-        v[6] = x;
-        v[7] = y + h;
+        SetQuadCorners(vertices + 8 * i, x, y, static_cast<GLfloat>(w), static_cast<GLfloat>(h));
         for (int k = 0; k < 8; k++)
             texCoords[8 * i + k] = CORNERS[k];
     }

@@ -31,6 +31,9 @@ public:
     static void BeginDraw();
     static void DrawQuads(unsigned int textureId, const float* vertices, const float* texCoords, int count);
     static void EndDraw();
+    // Writes the 8 floats of one quad as DrawQuads reads them: the corners of a w x h rectangle at
+    // (x, y), clockwise from its top-left.
+    static void SetQuadCorners(float* corners, float x, float y, float w, float h);
 
 private:
     SpriteBatch(const SpriteBatch&) = delete;

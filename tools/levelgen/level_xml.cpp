@@ -188,3 +188,11 @@ bool ReadLevelXml(const std::string& path, LevelGrid& grid)
     }
     return true;
 }
+
+std::string XmlAttribute(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;" : std::string(1, c);
+    return out;
+}

@@ -13,3 +13,6 @@ std::string BuildLevelXml(const LevelGrid& grid);
 // element for layer 0 and one for layer 1, each holding one id for every cell. The comment levelgen
 // wrote comes back as the grid's comment. False, with the mistake reported, otherwise.
 bool ReadLevelXml(const std::string& path, LevelGrid& grid);
+
+// Text safe inside a double-quoted XML attribute (the Tiled files' names and properties).
+std::string XmlAttribute(const std::string& text);

@@ -4,6 +4,7 @@
 #include "common/file_output.h"
 #include "common/png_output.h"
 #include "level_errors.h"
+#include "level_xml.h"
 #include "utils/xml_file.h"
 
 #include <png.h>
@@ -97,15 +98,6 @@ bool ReadTilePicture(const std::string& path, std::vector<uint8_t>& rgba)
     return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
 }
 
-// Text safe inside a double-quoted XML attribute.
-std::string Attribute(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;" : std::string(1, c);
-    return out;
-}
-
 }  // namespace
 
 bool TiledTileSet::WriteTsx(const std::string& dataFolder) const
@@ -140,9 +132,9 @@ bool TiledTileSet::WriteTsx(const std::string& dataFolder) const
                       pixels.begin() + static_cast<long>((y + 1) * TILE_PIXELS * 4),
                       atlas.begin() + static_cast<long>(((top + y) * static_cast<size_t>(width) + left) * 4));
         tsx << " <tile id=\"" << slot << "\">\n  <properties>\n"
-            << "   <property name=\"id\" value=\"" << Attribute(tile.id) << "\"/>\n"
+            << "   <property name=\"id\" value=\"" << XmlAttribute(tile.id) << "\"/>\n"
             << "   <property name=\"layer\" type=\"int\" value=\"" << tile.layer << "\"/>\n"
-            << "   <property name=\"collision\" value=\"" << Attribute(tile.collision) << "\"/>\n"
+            << "   <property name=\"collision\" value=\"" << XmlAttribute(tile.collision) << "\"/>\n"
             << "  </properties>\n </tile>\n";
     }
     tsx << "</tileset>\n";

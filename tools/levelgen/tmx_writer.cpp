@@ -2,6 +2,7 @@
 #include "tmx_writer.h"
 
 #include "level_errors.h"
+#include "level_xml.h"
 
 #include <sstream>
 
@@ -9,14 +10,6 @@ namespace
 {
 
 const char* const LAYER_NAMES[2] = {"tiles", "markers"};
-
-std::string Attribute(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;" : std::string(1, c);
-    return out;
-}
 
 }  // namespace
 
@@ -29,8 +22,9 @@ bool BuildTmx(const LevelGrid& grid, const TiledTileSet& tileSet, const std::str
         << "<map version=\"1.8\" tiledversion=\"1.8.2\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\""
         << width << "\" height=\"" << height << "\" tilewidth=\"8\" tileheight=\"8\" infinite=\"0\" nextlayerid=\"3\" "
         << "nextobjectid=\"1\">\n"
-        << " <properties>\n  <property name=\"comment\" value=\"" << Attribute(grid.comment) << "\"/>\n </properties>\n"
-        << " <tileset firstgid=\"1\" source=\"" << Attribute(tsxSource) << "\"/>\n";
+        << " <properties>\n  <property name=\"comment\" value=\"" << XmlAttribute(grid.comment)
+        << "\"/>\n </properties>\n"
+        << " <tileset firstgid=\"1\" source=\"" << XmlAttribute(tsxSource) << "\"/>\n";
     for (int layer = 0; layer < 2; layer++)
     {
         out << " <layer id=\"" << layer + 1 << "\" name=\"" << LAYER_NAMES[layer] << "\" width=\"" << width
