@@ -23,10 +23,7 @@ void SpriteBatch::Draw()
     BeginDraw();
     for (std::map<Image*, std::vector<std::pair<int, int>>>::const_iterator it = mBatches.begin(); it != mBatches.end();
          ++it)
-    {
-        BindTexture(it->first->GetTextureId());
         DrawCopies(it->first, it->second);
-    }
     EndDraw();
 }
 
@@ -101,12 +98,7 @@ void SpriteBatch::DrawCopies(const Image* image, const std::vector<std::pair<int
         for (int k = 0; k < 8; k++)
             texCoords[8 * i + k] = CORNERS[k];
     }
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, vertices);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(4 * n));
-    ASSERT(glGetError() == GL_NO_ERROR);
+    DrawQuads(image->GetTextureId(), vertices, texCoords, static_cast<int>(n));
     delete[] vertices;
     delete[] texCoords;
 }
