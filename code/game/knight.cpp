@@ -162,7 +162,7 @@ void Knight::UpdateFalling()
     GetCollisionRect(box);
     if (mGame->CanMoveDown(box, false))
     {
-        mY += 1;
+        SetPosition(mX, mY + 1);
         WalkStep();  // steers while falling
     }
     else
