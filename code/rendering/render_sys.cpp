@@ -80,6 +80,10 @@ bool RenderSys::SetVideoMode(int virtualSizeX, int virtualSizeY, int windowSizeX
     mFullscreen = fullscreen;
 
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // Nothing is drawn with a depth or stencil test; without the buffers the driver neither keeps
+    // nor clears them.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     // The frame's texture belongs to the context of the window being replaced.
     DeleteScreenTexture();
     // SDL keeps the video surface itself; dropping our reference is all there is to release.
@@ -252,8 +256,17 @@ void RenderSys::ScaleVirtualScreen(int areaX, int areaY, int areaSizeX, int area
     }
 
     glViewport(0, 0, mWindowSizeX, mWindowSizeY);
-    glClearColor(mClearColor[0], mClearColor[1], mClearColor[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // The bands and the opaque copy cover every pixel of the window once the area lies inside it,
+    // so the window is cleared only when it does not.
+    const bool inside =
+        areaX >= 0 && areaY >= 0 && areaX + areaSizeX <= mWindowSizeX && areaY + areaSizeY <= mWindowSizeY;
+    if (!inside)
+    {
+        glClearColor(mClearColor[0], mClearColor[1], mClearColor[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // Opaque bands, whatever blend function the frame left: they no longer lie over a cleared window.
+    glDisable(GL_BLEND);
     DrawBorderBands(areaX, areaY, areaSizeX, areaSizeY);
     if (picture)
         DrawVirtualScreenTexture(areaX, areaY, mVirtualSizeX * scale, mVirtualSizeY * scale);
@@ -276,6 +289,9 @@ void RenderSys::DrawVirtualScreenTexture(int x, int y, int sizeX, int sizeY)
     const float s = static_cast<float>(mVirtualSizeX) / static_cast<float>(mScreenTextureSizeX);
     const float t = static_cast<float>(mVirtualSizeY) / static_cast<float>(mScreenTextureSizeY);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    // The copy replaces the colour rather than modulating it by white: the same pixels, and a plain
+    // texture fetch, which costs the software driver less per pixel.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);
     glVertex2i(x, y);
@@ -286,6 +302,7 @@ void RenderSys::DrawVirtualScreenTexture(int x, int y, int sizeX, int sizeY)
     glTexCoord2f(0.0f, t);
     glVertex2i(x, y + sizeY);
     glEnd();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glDisable(GL_TEXTURE_2D);
 }
 
