@@ -128,6 +128,11 @@ bool PlayerOptions::SetFullScreen(bool fullScreen)
 void PlayerOptions::Save()
 {
     // A settings file that cannot be written costs the player nothing but the memory of it.
-    if (!mPath.empty() && (!mSettings.Save(mPath) || !SyncSaveFolder()))
-        std::fprintf(stderr, "Settings: could not write %s\n", mPath.c_str());
+    if (mPath.empty())
+        return;
+    std::string why;
+    if (!mSettings.Save(mPath, &why))
+        std::fprintf(stderr, "Settings: could not write %s (%s)\n", mPath.c_str(), why.c_str());
+    else if (!SyncSaveFolder())
+        std::fprintf(stderr, "Settings: could not write %s (the browser's store did not take it)\n", mPath.c_str());
 }
