@@ -97,7 +97,7 @@ void PreparePlatform()
         TellPage("tavrinStorageUnavailable");
 }
 
-std::string WhyNoWindow(const std::string& programName) { return std::string(); }
+std::string WhyNoWindow() { return std::string(); }
 
 void RunFrames(App& app)
 {
