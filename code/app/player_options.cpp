@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "utils/controller.h"
 #include "utils/keyboard.h"
+#include "utils/messages.h"
 
 #include <cstdio>
 #include <cstring>
@@ -121,7 +122,7 @@ bool PlayerOptions::SetFullScreen(bool fullScreen)
         return true;
     // The window the game had is the way back; without it there is nothing to draw on.
     if (!App::OpenWindow(false))
-        std::fprintf(stderr, "Settings: no window can be opened again: %s\n", SDL_GetError());
+        PrintMessage("Settings: no window can be opened again: %s", SDL_GetError());
     return false;
 }
 
@@ -132,7 +133,7 @@ void PlayerOptions::Save()
         return;
     std::string why;
     if (!mSettings.Save(mPath, &why))
-        std::fprintf(stderr, "Settings: could not write %s (%s)\n", mPath.c_str(), why.c_str());
+        PrintMessage("Settings: could not write %s (%s)", mPath.c_str(), why.c_str());
     else if (!SyncSaveFolder())
-        std::fprintf(stderr, "Settings: could not write %s (the browser's store did not take it)\n", mPath.c_str());
+        PrintMessage("Settings: could not write %s (the browser's store did not take it)", mPath.c_str());
 }

@@ -4,6 +4,7 @@
 
 #include "utils/assert.h"
 #include "utils/durable_file.h"
+#include "utils/messages.h"
 #include "utils/paths.h"
 #include "utils/xml_file.h"
 
@@ -302,8 +303,7 @@ bool Savegame::KeepUnreadableCopy(const std::string& file, std::string* why)
         const std::string copy = attempt == 1 ? base : base + "-" + std::to_string(attempt);
         if (CopyFileDurably(file, copy))
         {
-            std::fprintf(stderr, "tavrin: the save file %s could not be read; it is kept as %s\n", mPath.c_str(),
-                         copy.c_str());
+            PrintMessage("the save file %s could not be read; it is kept as %s", mPath.c_str(), copy.c_str());
             return true;
         }
         if (errno != EEXIST)
@@ -340,8 +340,8 @@ void Savegame::DropUnwritableRecords()
             ++it;
             continue;
         }
-        std::fprintf(stderr, "tavrin: the progress of a quest whose id has a control character is left out of the save "
-                             "file\n");
+        PrintMessage("the progress of quest \"%s\" is left out of the save file: its id has a control character",
+                     it->first.substr(0, 64).c_str());
         it = mQuestProgressMap.erase(it);
     }
 }
@@ -393,14 +393,14 @@ bool Savegame::Save()
     if (!replaced)
     {
         // One line saying which file keeps the old progress, and why the new one is not saved.
-        std::fprintf(stderr, "tavrin: progress not saved: %s cannot be replaced (%s)\n", file.c_str(), why.c_str());
+        PrintMessage("progress not saved: %s cannot be replaced (%s)", file.c_str(), why.c_str());
         return false;
     }
     // Where the platform keeps the folder in a store of its own (the browser's), the save counts
     // once it is there.
     if (!SyncSaveFolder())
     {
-        std::fprintf(stderr, "tavrin: progress not saved: %s could not be stored\n", file.c_str());
+        PrintMessage("progress not saved: %s could not be stored", file.c_str());
         return false;
     }
     return true;

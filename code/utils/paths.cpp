@@ -1,6 +1,8 @@
 // paths.cpp -- the Linux side of the folder services: chdir, mkdir, /proc/self/exe, XDG documents
 #include "utils/paths.h"
 
+#include "utils/messages.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -259,8 +261,7 @@ std::string GetSaveFolder()
     std::string documents = GetDocumentsFolder();
     if (documents.empty())
     {
-        std::fprintf(stderr, "tavrin: no documents folder to keep the progress in (%s); quitting\n",
-                     WhyNoDocumentsFolder().c_str());
+        PrintMessage("no documents folder to keep the progress in (%s); quitting", WhyNoDocumentsFolder().c_str());
         std::exit(1);
     }
     std::string folder = documents + SAVE_FOLDER_NAME;

@@ -111,7 +111,7 @@ struct Saver
     int fd = -1;
     Report confirmed = {0, NO_LEVEL};
     std::vector<int> sharedLevels;  // every shared level it confirmed grading
-    bool failed = false;  // a save returned false, or the saver stopped reporting
+    bool failed = false;            // a save returned false, or the saver stopped reporting
 };
 
 bool StartSaver(Saver& saver, int who)
@@ -200,7 +200,7 @@ struct Figures
     int trials = 0;
     int confirmedSaves = 0;  // saves that returned true, of both savers
     int bothSavedInOneTrial = 0;
-    int temporaryLeft = 0;  // a saver was killed between its write and its rename
+    int temporaryLeft = 0;     // a saver was killed between its write and its rename
     int aheadOfConfirmed = 0;  // a saver was killed after its rename, before it could report
 };
 
@@ -259,7 +259,8 @@ Figures RunTrials(int trials, unsigned seed, std::string* fault)
         const int first = std::uniform_int_distribution<int>(0, 1)(random);
         for (int k = 0; k < 2; ++k)
         {
-            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, MAX_KILL_DELAY_US)(random)));
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::uniform_int_distribution<int>(0, MAX_KILL_DELAY_US)(random)));
             if (!Stop(savers[(first + k) % 2]))
                 savers[(first + k) % 2].failed = true;
         }

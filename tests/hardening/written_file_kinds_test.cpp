@@ -123,9 +123,8 @@ TEST_P(WrittenFileKinds, SaveRefusesIt)
     testing::internal::CaptureStderr();
     EXPECT_FALSE(savegame->Save());
     const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE(std::string::npos,
-              errors.find("tavrin: progress not saved: " + thing + " cannot be replaced (it is " +
-                          std::get<0>(GetParam()).kind + ", not a regular file)\n"))
+    EXPECT_NE(std::string::npos, errors.find("tavrin: progress not saved: " + thing + " cannot be replaced (it is " +
+                                             std::get<0>(GetParam()).kind + ", not a regular file)\n"))
         << errors;
     ExpectUntouched(thing, "slot1");
 }
