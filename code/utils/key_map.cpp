@@ -207,8 +207,6 @@ int KeyFromSettingsName(const std::string& name)
 {
     if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9')))
         return name[0];  // SDL's symbols of letters and digits are their characters
-    if (name.size() == 3 && name[0] == '[' && name[2] == ']' && name[1] >= '0' && name[1] <= '9')
-        return SDLK_KP0 + (name[1] - '0');
     for (const NamedKey& named : NAMED_KEYS)
         if (name == named.name)
             return named.key;
@@ -219,8 +217,6 @@ std::string SettingsKeyName(int key)
 {
     if ((key >= 'a' && key <= 'z') || (key >= '0' && key <= '9'))
         return std::string(1, static_cast<char>(key));
-    if (key >= SDLK_KP0 && key <= SDLK_KP9)
-        return std::string("[") + static_cast<char>('0' + key - SDLK_KP0) + "]";
     for (const NamedKey& named : NAMED_KEYS)
         if (key == named.key)
             return named.name;
