@@ -26,13 +26,17 @@ struct SpriteKind
     bool (*is)(const Sprite*);
 };
 
-template <class T> bool IsA(const Sprite* sprite) { return dynamic_cast<const T*>(sprite) != nullptr; }
+template <class T>
+bool IsA(const Sprite* sprite)
+{
+    return dynamic_cast<const T*>(sprite) != nullptr;
+}
 bool IsEnemy(const Sprite* sprite) { return sprite->IsHarmful(); }
 
 const SpriteKind KINDS[] = {
-    {"slime", IsA<Slime>},     {"knight", IsA<Knight>},      {"mask", IsA<Mask>},
-    {"ball", IsA<Eightball>},  {"bullet", IsA<Bullet>},      {"fireball", IsA<Fireball>},
-    {"block", IsA<PushBlock>}, {"lightning", IsA<LightningBlock>}, {"enemy", IsEnemy},
+    {"slime", IsA<Slime>},   {"knight", IsA<Knight>},     {"mask", IsA<Mask>},       {"ball", IsA<Eightball>},
+    {"bullet", IsA<Bullet>}, {"fireball", IsA<Fireball>}, {"block", IsA<PushBlock>}, {"lightning", IsA<LightningBlock>},
+    {"enemy", IsEnemy},
 };
 
 const SpriteKind* FindKind(const std::string& name)
@@ -46,7 +50,8 @@ const SpriteKind* FindKind(const std::string& name)
 bool ParseCoordinate(const std::string& word, int& value)
 {
     size_t start = !word.empty() && word[0] == '-' ? 1 : 0;
-    if (word.size() == start || word.size() - start > 6 || word.find_first_not_of("0123456789", start) != std::string::npos)
+    if (word.size() == start || word.size() - start > 6 ||
+        word.find_first_not_of("0123456789", start) != std::string::npos)
         return false;
     value = std::atoi(word.c_str());
     return value >= -MAX_COORDINATE && value <= MAX_COORDINATE;
@@ -83,8 +88,8 @@ bool ParsePlace(const std::vector<std::string>& words, WaitCondition& condition,
     }
     if (words.size() - at != 3 || !FindKind(words[at]))
     {
-        error = "until needs 'clear DIST' or '[any] KIND left-of|right-of|above|below N' (kinds: " +
-                SpriteKindNames() + ")";
+        error = "until needs 'clear DIST' or '[any] KIND left-of|right-of|above|below N' (kinds: " + SpriteKindNames() +
+                ")";
         return false;
     }
     condition.kind = WaitCondition::PLACE;
@@ -138,14 +143,10 @@ bool IsPlaced(const Sprite* sprite, const WaitCondition& condition)
 {
     switch (condition.relation)
     {
-    case WaitCondition::LEFT_OF:
-        return sprite->GetX() < condition.coordinate;
-    case WaitCondition::RIGHT_OF:
-        return sprite->GetX() > condition.coordinate;
-    case WaitCondition::ABOVE:
-        return sprite->GetY() < condition.coordinate;
-    case WaitCondition::BELOW:
-        return sprite->GetY() > condition.coordinate;
+    case WaitCondition::LEFT_OF: return sprite->GetX() < condition.coordinate;
+    case WaitCondition::RIGHT_OF: return sprite->GetX() > condition.coordinate;
+    case WaitCondition::ABOVE: return sprite->GetY() < condition.coordinate;
+    case WaitCondition::BELOW: return sprite->GetY() > condition.coordinate;
     }
     return false;
 }

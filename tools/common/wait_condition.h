@@ -25,9 +25,9 @@ struct WaitCondition
         BELOW
     };
     Kind kind = CLEAR;
-    int distance = 0;       // CLEAR
-    std::string spriteKind; // PLACE: one of the names SpriteKindNames lists
-    bool any = false;       // PLACE: one sprite of the kind is enough
+    int distance = 0;        // CLEAR
+    std::string spriteKind;  // PLACE: one of the names SpriteKindNames lists
+    bool any = false;        // PLACE: one sprite of the kind is enough
     Relation relation = LEFT_OF;
     int coordinate = 0;  // PLACE: level pixels, as the trace and the report's x and y
     std::string source;  // the condition as written, for messages

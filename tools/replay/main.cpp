@@ -26,6 +26,7 @@
 #include "recorder.h"
 #include "replayer.h"
 #include "seed_runs.h"
+#include "utils/messages.h"
 #include "utils/paths.h"
 
 namespace
@@ -117,8 +118,7 @@ bool SeedsFitOptions(const CommandLine& line)
     if (line.seedGiven || line.jumpSlack || line.check || options.WantsPictures() || !options.traceFile.empty() ||
         !options.home.empty() || options.realtime)
     {
-        std::fprintf(stderr, "replay: --seeds goes with none of --seed, --jump-slack, --check, pictures, --trace, "
-                             "--home, --realtime\n");
+        PrintMessage("--seeds goes with none of --seed, --jump-slack, --check, pictures, --trace, --home, --realtime");
         return false;
     }
     return true;
@@ -338,6 +338,7 @@ int Record(const CommandLine& line)
 
 int main(int argc, char** argv)
 {
+    SetProgramName("replay");
     CommandLine line;
     if (!ParseCommandLine(argc, argv, line))
     {

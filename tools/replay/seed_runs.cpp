@@ -13,6 +13,8 @@
 #include <map>
 #include <sstream>
 
+#include "utils/messages.h"
+
 extern char** environ;
 
 namespace
@@ -132,7 +134,7 @@ int RunSeeds(const SeedRunsSetup& setup, const std::string& scriptPath)
         if (Start(setup, run))
             running[run.pid] = &run;
         else
-            std::fprintf(stderr, "replay: cannot start the run of seed %u\n", run.seed);
+            PrintMessage("cannot start the run of seed %u", run.seed);
     }
     while (!running.empty())
         WaitForOne(running);
@@ -150,8 +152,8 @@ int RunSeeds(const SeedRunsSetup& setup, const std::string& scriptPath)
             failed += (failed.empty() ? "" : ",") + std::to_string(run.seed);
         startFailed = startFailed || (run.exitCode != 0 && run.exitCode != 1);
     }
-    std::printf("seeds: %d of %d held%s%s\n", held, int(runs.size()), failed.empty() ? "" : "; failed: ",
-                failed.c_str());
+    std::printf("seeds: %d of %d held%s%s\n", held, int(runs.size()),
+                failed.empty() ? "" : "; failed: ", failed.c_str());
     if (startFailed)
         return 3;
     return held == static_cast<int>(runs.size()) ? 0 : 1;

@@ -17,7 +17,7 @@ struct SeedRunsSetup
     std::vector<std::string> args;  // the options every run gets (the script path last)
     std::vector<unsigned> seeds;
     std::string seedsText;  // as given, for the report's first line
-    int jobs = 1;  // runs at once
+    int jobs = 1;           // runs at once
 };
 
 // Runs `program --quiet --seed N args...` for every seed, jobs at a time, and prints per seed
