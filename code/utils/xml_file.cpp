@@ -2,85 +2,12 @@
 #include "utils/xml_file.h"
 
 #include "utils/paths.h"
+#include "utils/xml_depth.h"
 
 #include <tinyxml.h>
 
 namespace
 {
-
-// Skips from p (just after "<!--", "<?" or "<!") to just past the terminator; end when missing.
-size_t SkipPast(const std::string& text, size_t p, const char* terminator)
-{
-    size_t found = text.find(terminator, p);
-    return found == std::string::npos ? text.size() : found + std::char_traits<char>::length(terminator);
-}
-
-// Skips the rest of a tag from p, honouring quoted attribute values (which may hold "/" or ">").
-// Sets selfClosing when the tag ends with "/>".
-size_t SkipTag(const std::string& text, size_t p, bool* selfClosing)
-{
-    *selfClosing = false;
-    while (p < text.size())
-    {
-        char c = text[p];
-        if (c == '"' || c == '\'')
-        {
-            size_t close = text.find(c, p + 1);
-            p = close == std::string::npos ? text.size() : close + 1;
-        }
-        else if (c == '>')
-        {
-            *selfClosing = p > 0 && text[p - 1] == '/';
-            return p + 1;
-        }
-        else
-        {
-            ++p;
-        }
-    }
-    return p;
-}
-
-// The deepest element nesting of the text, counted the way a parser would open and close tags.
-// Stops counting as soon as the limit is passed.
-int NestingDepth(const std::string& text)
-{
-    int depth = 0;
-    int deepest = 0;
-    size_t p = 0;
-    while (deepest <= MAX_XML_DEPTH && (p = text.find('<', p)) != std::string::npos)
-    {
-        if (text.compare(p, 4, "<!--") == 0)
-        {
-            p = SkipPast(text, p + 4, "-->");
-        }
-        else if (text.compare(p, 9, "<![CDATA[") == 0)
-        {
-            p = SkipPast(text, p + 9, "]]>");
-        }
-        else if (text.compare(p, 2, "<?") == 0)
-        {
-            p = SkipPast(text, p + 2, "?>");
-        }
-        else if (text.compare(p, 2, "<!") == 0)
-        {
-            p = SkipPast(text, p + 2, ">");
-        }
-        else if (text.compare(p, 2, "</") == 0)
-        {
-            p = SkipPast(text, p + 2, ">");
-            --depth;
-        }
-        else
-        {
-            bool selfClosing;
-            p = SkipTag(text, p + 1, &selfClosing);
-            if (!selfClosing && ++depth > deepest)
-                deepest = depth;
-        }
-    }
-    return deepest;
-}
 
 // In UTF-8 mode (any document with an XML declaration) TinyXML takes a multi-byte character's
 // length from its first byte and steps over it whole, so a character cut short by the end of the
@@ -114,16 +41,16 @@ bool ParseXmlText(TiXmlDocument& doc, const std::string& text, std::string* why)
                 "larger than the " + std::to_string(MAX_XML_FILE_BYTES / (1024 * 1024)) + " MiB an XML file may have";
         return false;
     }
-    if (NestingDepth(text) > MAX_XML_DEPTH)
+    // Parsed from our own padded copy of the bytes, rather than by LoadFile from its own
+    // unpadded buffer; its depth counted on the very bytes the parser gets.
+    std::string padded = NormalizeLineEnds(text);
+    padded.append(PARSE_PADDING, '\0');
+    if (ParsedNestingDepth(padded.c_str(), MAX_XML_DEPTH) > MAX_XML_DEPTH)
     {
         if (why)
             *why = "nested deeper than " + std::to_string(MAX_XML_DEPTH) + " elements";
         return false;
     }
-    // Parsed from our own padded copy of the bytes, rather than by LoadFile from its own
-    // unpadded buffer.
-    std::string padded = NormalizeLineEnds(text);
-    padded.append(PARSE_PADDING, '\0');
     doc.Parse(padded.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     if (doc.Error() && why)
     {
