@@ -16,8 +16,8 @@ union SDL_Event;
 class App
 {
 public:
-    // programName begins every message the start-up prints ("tavrin", "replay", ...).
-    explicit App(const std::string& programName);
+    // Every message the start-up prints begins with the running program's name (SetProgramName).
+    App();
     ~App();  // shuts down when StartUp succeeded and ShutDown was not called
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -69,7 +69,6 @@ public:
 private:
     bool Fail(const std::string& what);
 
-    std::string mProgramName;
     bool mRunning;  // between a successful StartUp and ShutDown
     FramePacer mPacer;
 };

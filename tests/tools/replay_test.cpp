@@ -504,6 +504,16 @@ TEST_F(ProgramReplay, KeepsTheProgressOnlyInTheHomeItIsGiven)
     EXPECT_TRUE(fs::is_regular_file(keep.Join("Documents/Zeru game is Tavrin/slot1")));
 }
 
+TEST_F(ProgramReplay, ASaveThatFailsIsReportedUnderTheToolsOwnName)
+{
+    // A folder where the save file belongs: the level complete screen cannot replace it.
+    TempDir home;
+    fs::create_directories(home.Join("Documents/Zeru game is Tavrin/slot1"));
+    ToolRun run = Replay(FirstLevelScript(), {"--home", home.GetPath()});
+    EXPECT_NE(std::string::npos, run.output.find("\nreplay: progress not saved: ")) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("tavrin: ")) << run.output;
+}
+
 // ---- pictures ------------------------------------------------------------------------------
 
 TEST_F(ReplayTool, WritesTheAskedFramesAsPicturesOfTheVirtualScreen)

@@ -22,6 +22,7 @@
 #include "jump_slack.h"
 #include "recorder.h"
 #include "replayer.h"
+#include "utils/messages.h"
 #include "utils/paths.h"
 
 namespace
@@ -271,6 +272,7 @@ int Record(const CommandLine& line)
 
 int main(int argc, char** argv)
 {
+    SetProgramName("replay");
     CommandLine line;
     if (!ParseCommandLine(argc, argv, line))
     {

@@ -10,6 +10,7 @@
 #include "common/replay_script.h"
 #include "game/quest.h"
 #include "game/quest_list.h"
+#include "utils/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -69,7 +70,7 @@ void SolutionBook::Load()
             if (!script.Parse(text.str(), path.string()) || script.GetMode() != ReplayScript::MODE_LEVEL ||
                 !questLevels.count(Normal(script.GetLevelPath())))
             {
-                std::fprintf(stderr, "soak: %s left out: no solution of a quest level\n", path.c_str());
+                PrintMessage("%s left out: no solution of a quest level", path.c_str());
                 continue;
             }
             Solution solution;

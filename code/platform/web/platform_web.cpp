@@ -97,7 +97,7 @@ void PreparePlatform()
         TellPage("tavrinStorageUnavailable");
 }
 
-std::string WhyNoWindow(const std::string& programName) { return std::string(); }
+std::string WhyNoWindow() { return std::string(); }
 
 void RunFrames(App& app)
 {
@@ -165,7 +165,7 @@ bool LockPixels(SDL_Surface* surface) { return surface->pixels != nullptr; }
 
 // The pixels stay in memory (KeepPixelsInMemory): nothing goes back to a canvas, which Emscripten's
 // SDL does not allow at all once a GL window is open.
-void UnlockPixels(SDL_Surface* surface) {}
+void UnlockPixels(SDL_Surface*) {}
 
 int TextureEdgeClamp() { return GL_CLAMP_TO_EDGE; }
 
