@@ -24,10 +24,7 @@ enum Encoding
     ENCODING_LEGACY
 };
 
-bool IsWhiteSpace(char c)
-{
-    return std::isspace(static_cast<unsigned char>(c)) || c == '\n' || c == '\r';
-}
+bool IsWhiteSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) || c == '\n' || c == '\r'; }
 
 // Every byte from 127 up counts as a letter, as in the parser.
 bool IsAlpha(unsigned char c) { return c < 127 ? std::isalpha(c) != 0 : true; }
