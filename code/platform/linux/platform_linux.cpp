@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 
-#include "app/app.h"
-
 namespace
 {
 
@@ -27,27 +25,33 @@ void PreparePlatform()
     setenv("LP_NUM_THREADS", "0", 0);
 }
 
-std::string WhyNoWindow(const std::string& programName)
+std::string WhyNoWindow()
 {
     // Without DISPLAY, SDL falls back to its text-terminal driver, whose OpenGL mode then fails
     // after it has taken over the terminal. A chosen driver (SDL_VIDEODRIVER) is the user's call.
     if (IsSet("DISPLAY") || IsSet("SDL_VIDEODRIVER"))
         return std::string();
-    return programName + ": no X display to open a window on (DISPLAY is not set)";
+    return "no X display to open a window on (DISPLAY is not set)";
 }
 
-void RunFrames(App& app)
+void RunFrames(const std::function<bool()>& runFrame, const std::function<unsigned()>& frameTime)
 {
     bool quit = false;
     while (!quit)
     {
         const unsigned start = SDL_GetTicks();
-        quit = app.RunFrame();
-        app.GetPacer().Pace(start);
+        quit = runFrame();
+        // A slow frame is never made up for: the game counts frames, not time.
+        const unsigned elapsed = SDL_GetTicks() - start;
+        const unsigned target = frameTime();
+        if (elapsed < target)
+            SDL_Delay(target - elapsed);
     }
 }
 
 bool SyncSaveFolder() { return true; }
+
+bool CanKeepSaveFolder() { return true; }
 
 const Uint8* GetKeyTable(int* count) { return SDL_GetKeyState(count); }
 
