@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "app/app_config.h"
+#include "app/help_overlay.h"
 #include "app/player_options.h"
 #include "app_state/app_state_manager.h"
 #include "audio/audio_sys.h"
@@ -185,12 +186,19 @@ void App::UpdateInput()
     options->HandleSwitchKeys();
 }
 
-void App::UpdateScreens() { AppStateManager::Get()->Update(); }
+void App::UpdateScreens()
+{
+    // The comforts' keys come before the screen's own: while the controls are up, the screens wait.
+    if (HelpOverlay::Update())
+        return;
+    AppStateManager::Get()->Update();
+}
 
 void App::DrawFrame(const std::function<void()>& beforeShow)
 {
     RenderSys::Get()->BeginFrame();
     AppStateManager::Get()->Draw();
+    HelpOverlay::Draw();
     if (beforeShow)
         beforeShow();
     RenderSys::Get()->EndFrame();
