@@ -30,7 +30,7 @@ WARM_SECONDS=${TAVRIN_CPU_WARM_SECONDS:-2}
 SPAN_SECONDS=${TAVRIN_CPU_SPAN_SECONDS:-10}
 STARTUP_RUNS=${TAVRIN_CPU_STARTUP_RUNS:-10}
 PLAY_SCRIPT=${TAVRIN_CPU_PLAY_SCRIPT:-$root/data/levels/test/solutions/level16.perfect.txt}
-read -r -a VARIANTS <<<"${TAVRIN_CPU_VARIANTS:-clear bands scissor drawpixels nodepth}"
+read -r -a VARIANTS <<<"${TAVRIN_CPU_VARIANTS:-clear bands scissor drawpixels nodepth replace}"
 probe="$root/build/gl_probe"
 [ -x "${TAVRIN_BUILD_DIR:-}/gl_probe" ] && probe="$TAVRIN_BUILD_DIR/gl_probe"
 tick=$(getconf CLK_TCK)
