@@ -249,13 +249,15 @@ void PrintReport(const SoakOptions& options, const RunResult& result, const Monk
                 counts.episodes[SCREEN_SELECTION], counts.episodes[SCREEN_PLAYING], counts.episodes[SCREEN_COMPLETE]);
     std::printf("levels: %d started, %d of %d levels played, %d completed, %d hearts lost, %d deaths\n",
                 counts.levelsStarted, static_cast<int>(played.size()), levelCount, completed, hurts, deaths);
-    std::printf("solutions: %d played, %d of them cut short, %d of the others reached the exit\n", counts.solutionRuns,
-                counts.solutionsCut, counts.solutionsCompleted);
+    std::printf("solutions: %d played, %d of them cut short, %d of the others graded as they expect\n",
+                counts.solutionRuns, counts.solutionsCut, counts.solutionsCompleted);
     std::printf("input: %d restarts, %d deaths asked for, %d escapes, %d words typed, %d page moves, %d row moves\n",
                 counts.restarts, counts.deathsAsked, counts.escapes, counts.wordsTyped, counts.pageMoves,
                 counts.rowMoves);
     for (const std::string& name : counts.solutionsMissed)
         std::printf("  solution %s did not reach the exit\n", name.c_str());
+    for (const std::string& misgraded : counts.solutionsMisgraded)
+        std::printf("  solution %s by the level complete screen\n", misgraded.c_str());
     if (!options.quiet)
         for (const LevelRecord& level : report.levels)
             std::printf("  frame %d: %s, %d updates, %s, %d hearts lost, %d deaths\n", level.startFrame,
