@@ -236,7 +236,7 @@ bool ReadScript(const std::string& path, ReplayScript& script)
     if (script.ParseFile(path))
         return true;
     for (const std::string& error : script.GetErrors())
-        std::fprintf(stderr, "%s\n", EscapeControlCharacters(error).c_str());
+        std::fprintf(stderr, "%s\n", error.c_str());
     return false;
 }
 
