@@ -70,9 +70,9 @@ public:
     static const int DEFAULT_UNTIL_FRAMES = 600;         // a reactive wait without its own bound
     // A recording of hours is a few hundred kilobytes: the bounds keep a device, a pipe or a huge
     // file named as a script (or included by one) from being read without end.
-    static const size_t MAX_SCRIPT_BYTES = 4 << 20;  // one script file
-    static const size_t MAX_TOTAL_BYTES = 16 << 20;  // a script and everything it includes
-    static const int MAX_SCRIPT_LINES = 200000;      // lines of one script file
+    static constexpr size_t MAX_SCRIPT_BYTES = 4 << 20;  // one script file
+    static constexpr size_t MAX_TOTAL_BYTES = 16 << 20;  // a script and everything it includes
+    static const int MAX_SCRIPT_LINES = 200000;          // lines of one script file
 
     enum Mode
     {
