@@ -78,7 +78,8 @@ public:
             std::string xml = "<quest id=\"" + std::string(name) + "\" text=\"add-on " + name + "\">\n";
             const std::string entryStart = "<level filename=\"l.xml\" text=\"";
             const std::string entryEnd = "\" />\n";
-            const long titleBytes = (bytesEach - 64) / levelsEach - static_cast<long>(entryStart.size() + entryEnd.size());
+            const long titleBytes =
+                (bytesEach - 64) / levelsEach - static_cast<long>(entryStart.size() + entryEnd.size());
             for (int l = 0; l < levelsEach; ++l)
                 xml += entryStart + std::string(static_cast<size_t>(titleBytes), 't') + entryEnd;
             xml += "</quest>\n";
