@@ -67,6 +67,10 @@ public:
     bool MoveRight();
 
 protected:
+    // True when the level would let this sprite's box step one pixel down without dropping
+    // through a floor: nothing holds it up, and it falls.
+    bool HasNothingBelow() const;
+
     // Every change of the anchor goes through here, so that the level's grids of solid and harmful
     // sprites (SpriteGrid) follow it.
     void SetPosition(int x, int y);

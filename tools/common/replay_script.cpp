@@ -1,6 +1,7 @@
 // replay_script.cpp -- a line-by-line reader: comments and blank lines out, repeat blocks expanded
 #include "replay_script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,8 @@
 #include <sstream>
 
 #include "key_names.h"
+#include "text_words.h"
+#include "utils/paths.h"
 
 namespace
 {
@@ -22,26 +25,6 @@ std::vector<std::string> SplitWords(const std::string& line)
     while (in >> word)
         words.push_back(word);
     return words;
-}
-
-std::string Trimmed(const std::string& text)
-{
-    const char* blanks = " \t\r\n";
-    size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-bool ParseWholeNumber(const std::string& word, long long& value)
-{
-    if (word.empty() || word.size() > 18)
-        return false;
-    for (char c : word)
-        if (c < '0' || c > '9')
-            return false;
-    value = std::strtoll(word.c_str(), nullptr, 10);
-    return true;
 }
 
 // Signed, for positions that may be negative.
@@ -131,12 +114,31 @@ bool ReplayScript::Parse(const std::string& text, const std::string& name)
     return mErrors.empty();
 }
 
+bool ReplayScript::ParseFile(const std::string& path)
+{
+    std::string text, why;
+    if (!ReadRegularFile(path, MAX_SCRIPT_BYTES, &text, &why))
+    {
+        *this = ReplayScript();
+        mErrors.push_back(path + ": cannot read the script: " + why);
+        return false;
+    }
+    return Parse(text, path);
+}
+
 void ReplayScript::ParseLines(const std::string& text)
 {
+    mBytesRead += text.size();
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line) && static_cast<int>(mErrors.size()) < MAX_ERRORS)
     {
+        if (mLine == MAX_SCRIPT_LINES)
+        {
+            ++mLine;
+            Error("more than " + std::to_string(MAX_SCRIPT_LINES) + " lines: the rest is not read");
+            break;
+        }
         ++mLine;
         ParseLine(line);
     }
@@ -151,7 +153,7 @@ std::string ReplayScript::Where(const std::string& name, int line) const
 // The lines of another script, read as if they stood here; its repeat blocks must close in it.
 void ReplayScript::ParseInclude()
 {
-    const std::string path = Trimmed(mLineText.substr(std::string("include").size()));
+    const std::string path = TrimBlanks(mLineText.substr(std::string("include").size()));
     if (path.empty())
         return Error("include needs the path of a script");
     if (mIncludeDepth >= MAX_INCLUDE_DEPTH)
@@ -161,15 +163,12 @@ void ReplayScript::ParseInclude()
     if (file.is_relative())
         file = std::filesystem::path(mName).parent_path() / file;
     const std::string fileName = file.lexically_normal().string();
-    std::error_code error;
-    std::ifstream in;
-    // A folder opens as a stream on Linux and reads as nothing.
-    if (!std::filesystem::is_directory(fileName, error))
-        in.open(fileName, std::ios::binary);
-    if (!in.is_open() || !in)
-        return Error("cannot read the included script " + fileName);
-    std::stringstream text;
-    text << in.rdbuf();
+    // Only a regular file, opened without waiting, and within what is left of the bounds: a device
+    // or a pipe named here, or a script that includes a large one over and over, stops here.
+    std::string text, why;
+    const size_t room = std::min(MAX_SCRIPT_BYTES, MAX_TOTAL_BYTES - std::min(mBytesRead, MAX_TOTAL_BYTES));
+    if (!ReadRegularFile(fileName, room, &text, &why))
+        return Error("cannot read the included script " + fileName + ": " + why);
 
     const std::string outerName = mName;
     const int outerLine = mLine;
@@ -178,7 +177,7 @@ void ReplayScript::ParseInclude()
     mLine = 0;
     mOuterBlocks = mBlocks.size();
     ++mIncludeDepth;
-    ParseLines(text.str());
+    ParseLines(text);
     while (mBlocks.size() > mOuterBlocks)
     {
         mLine = mBlocks.back().line;
@@ -201,7 +200,7 @@ void ReplayScript::Error(const std::string& message)
 void ReplayScript::ParseLine(const std::string& line)
 {
     // '#' starts a comment anywhere; typed text writes the character itself as \x23.
-    mLineText = Trimmed(line.substr(0, line.find('#')));
+    mLineText = TrimBlanks(line.substr(0, line.find('#')));
     std::vector<std::string> words = SplitWords(mLineText);
     if (words.empty())
         return;
@@ -252,7 +251,7 @@ void ReplayScript::ParseSetting(const std::vector<std::string>& words)
     else
     {
         // The path is the rest of the line, so folders with spaces need no quoting.
-        std::string path = Trimmed(mLineText.substr(keyword.size()));
+        std::string path = TrimBlanks(mLineText.substr(keyword.size()));
         if (path.empty())
             return Error("level needs the path of a level file");
         mMode = MODE_LEVEL;

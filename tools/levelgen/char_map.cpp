@@ -1,38 +1,30 @@
 // char_map.cpp -- reading character maps and their legends
 #include "char_map.h"
 
+#include "common/text_words.h"
 #include "level_errors.h"
+#include "utils/paths.h"
 
-#include <fstream>
 #include <vector>
 
 namespace
 {
 
-std::string Trim(const std::string& s)
-{
-    size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos)
-        return "";
-    size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
-
 // "<c> = <tile> [+ <marker>]"; returns false when the line is not a legend entry.
 bool ParseLegendLine(const std::string& file, int lineNo, const std::string& text, Legend& legend)
 {
-    std::string line = Trim(text);
+    std::string line = TrimBlanks(text);
     if (line.size() < 3 || line[1] != ' ' || line.find('=', 1) == std::string::npos)
     {
         Error(file, lineNo, "expected a legend entry '<char> = <tile> [+ <marker>]'");
         return false;
     }
     char c = line[0];
-    std::string rest = Trim(line.substr(line.find('=', 1) + 1));
+    std::string rest = TrimBlanks(line.substr(line.find('=', 1) + 1));
     Cell cell;
     size_t plus = rest.find('+');
-    cell.tile = Trim(rest.substr(0, plus));
-    cell.marker = plus == std::string::npos ? "empty" : Trim(rest.substr(plus + 1));
+    cell.tile = TrimBlanks(rest.substr(0, plus));
+    cell.marker = plus == std::string::npos ? "empty" : TrimBlanks(rest.substr(plus + 1));
     if (cell.tile.empty() || cell.marker.empty() || cell.tile.find(' ') != std::string::npos ||
         cell.marker.find(' ') != std::string::npos)
     {
@@ -46,23 +38,45 @@ bool ParseLegendLine(const std::string& file, int lineNo, const std::string& tex
 // '#' starts a comment, except in "# = stone_wall", where it is the character being defined.
 bool IsComment(const std::string& text)
 {
-    std::string t = Trim(text);
+    std::string t = TrimBlanks(text);
     bool entry = t.size() >= 3 && t[1] == ' ' && t[2] == '=';
     return t.empty() || (t[0] == '#' && !entry);
 }
 
-std::vector<std::string> ReadLines(const std::string& path)
+// A map is 22 rows of at most 40 cells with its comments and legend: these bounds are far beyond
+// any real one, and keep a runaway file (a device, a log pasted by mistake) from being read whole.
+const size_t MAX_SOURCE_BYTES = 1 << 20;
+const size_t MAX_SOURCE_LINES = 10000;
+
+// The file's lines; false, with the reason printed, when it cannot be read or is beyond the bounds.
+bool ReadLines(const std::string& path, std::vector<std::string>& lines)
 {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line))
+    lines.clear();
+    std::string text, why;
+    if (!ReadRegularFile(path, MAX_SOURCE_BYTES, &text, &why))
     {
+        Error(path, 0, "cannot open the file: " + why);
+        return false;
+    }
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        if (lines.size() == MAX_SOURCE_LINES)
+        {
+            Error(path, static_cast<int>(lines.size()) + 1,
+                  "more than " + std::to_string(MAX_SOURCE_LINES) + " lines: this is no level source");
+            return false;
+        }
         lines.push_back(line);
+        start = end + 1;
     }
-    return lines;
+    return true;
 }
 
 }  // namespace
@@ -70,7 +84,8 @@ std::vector<std::string> ReadLines(const std::string& path)
 Legend ReadSharedLegend(const std::string& path)
 {
     Legend legend;
-    std::vector<std::string> lines = ReadLines(path);
+    std::vector<std::string> lines;
+    ReadLines(path, lines);
     for (size_t i = 0; i < lines.size(); ++i)
     {
         if (IsComment(lines[i]))
@@ -82,7 +97,9 @@ Legend ReadSharedLegend(const std::string& path)
 
 bool ReadCharMap(const std::string& path, const Legend& shared, LevelGrid& grid)
 {
-    std::vector<std::string> lines = ReadLines(path);
+    std::vector<std::string> lines;
+    if (!ReadLines(path, lines))
+        return false;
     const std::string& file = path;
     Legend legend = shared;
     grid = LevelGrid();
@@ -101,13 +118,13 @@ bool ReadCharMap(const std::string& path, const Legend& shared, LevelGrid& grid)
         const std::string& line = lines[i];
         if (section != MAP)
         {
-            std::string t = Trim(line);
+            std::string t = TrimBlanks(line);
             if (t.empty())
                 continue;
             if (IsComment(t))
             {
                 if (grid.comment.empty())
-                    grid.comment = Trim(t.substr(1));
+                    grid.comment = TrimBlanks(t.substr(1));
                 continue;
             }
             if (t == "legend")

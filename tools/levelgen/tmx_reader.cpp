@@ -1,6 +1,7 @@
 // tmx_reader.cpp -- decoding a Tiled map's layers into level cells
 #include "tmx_reader.h"
 
+#include "common/text_words.h"
 #include "level_errors.h"
 #include "utils/xml_file.h"
 
@@ -125,12 +126,6 @@ bool ParseGid(const std::string& text, uint32_t& gid)
     return value <= 0xffffffffull;
 }
 
-std::string Trimmed(const std::string& s)
-{
-    const size_t b = s.find_first_not_of(" \t\r\n");
-    return b == std::string::npos ? "" : s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
 bool DecodeCsv(const std::string& text, std::vector<uint32_t>& gids)
 {
     size_t start = 0;
@@ -139,7 +134,7 @@ bool DecodeCsv(const std::string& text, std::vector<uint32_t>& gids)
         size_t comma = text.find(',', start);
         if (comma == std::string::npos)
             comma = text.size();
-        const std::string token = Trimmed(text.substr(start, comma - start));
+        const std::string token = TrimBlanks(text.substr(start, comma - start));
         uint32_t gid = 0;
         const bool last = comma == text.size();
         if (!(last && token.empty() && !gids.empty()))
@@ -370,15 +365,19 @@ bool ReadMap(const TiXmlElement* map, const TiledTileSet& tileSet, LevelGrid& gr
 bool ReadTmx(const std::string& path, const TiledTileSet& tileSet, LevelGrid& grid)
 {
     TiXmlDocument document;
-    const bool parsed = LoadXmlFile(document, path);
+    std::string why;
+    const bool parsed = LoadXmlFile(document, path, &why);
     const TiXmlElement* map = parsed ? document.RootElement() : nullptr;
     MapError error;
     grid = LevelGrid();
     if (!map || map->ValueStr() != "map")
     {
+        // The reader's own reason (cannot open, too large, nested too deep, not well-formed) when it
+        // refused the file; only a file it read without complaint is judged as a map.
         Fail(error, nullptr,
-             document.Error() ? std::string("not well-formed XML: ") + document.ErrorDesc()
-                              : "not a Tiled map (no \"map\" element)");
+             !parsed && !why.empty() ? "cannot read the file: " + why
+             : document.Error()      ? std::string("not well-formed XML: ") + document.ErrorDesc()
+                                     : "not a Tiled map (no \"map\" element)");
         error.line = document.Error() ? document.ErrorRow() : 0;
     }
     else if (ReadMap(map, tileSet, grid, error))
