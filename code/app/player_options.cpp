@@ -58,9 +58,8 @@ bool PlayerOptions::HandleEvent(const SDL_Event& event)
         return false;
     if (event.type == SDL_KEYDOWN)
         return IsQuitKey(event.key);
-    // Losing the keyboard, or the window being iconified, stops a running level.
-    const Uint8 focus = SDL_APPINPUTFOCUS | SDL_APPACTIVE;
-    if (event.type == SDL_ACTIVEEVENT && !event.active.gain && (event.active.state & focus) != 0)
+    // Losing the keyboard, or the window being iconified (a page hidden), stops a running level.
+    if (IsFocusLossEvent(event))
     {
         AppStateManager* manager = AppStateManager::Get();
         if (manager && manager->GetCurrentState())

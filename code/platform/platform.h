@@ -32,6 +32,11 @@ void RunFrames(App& app);
 // Meant to be called right after the file is replaced.
 bool SyncSaveFolder();
 
+// True when the event says the game lost the keyboard or went out of sight, which stops a running
+// level: SDL 1.2 on the desktop reports it as SDL_ACTIVEEVENT (input focus lost, iconified); the
+// browser's SDL as SDL_WINDOWEVENT (the page blurred or hidden).
+bool IsFocusLossEvent(const SDL_Event& event);
+
 // SDL's table of held keys, indexed by key symbol, and its length (SDL_GetKeyState on the desktop).
 const Uint8* GetKeyTable(int* count);
 

@@ -49,6 +49,12 @@ void RunFrames(App& app)
 
 bool SyncSaveFolder() { return true; }
 
+bool IsFocusLossEvent(const SDL_Event& event)
+{
+    const Uint8 focus = SDL_APPINPUTFOCUS | SDL_APPACTIVE;
+    return event.type == SDL_ACTIVEEVENT && !event.active.gain && (event.active.state & focus) != 0;
+}
+
 const Uint8* GetKeyTable(int* count) { return SDL_GetKeyState(count); }
 
 unsigned KeyCharacterCode(const SDL_keysym& key) { return key.unicode; }

@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "game/savegame.h"
 #include "utils/assert.h"
+#include "utils/controller.h"
 #include "utils/paths.h"
 
 // Emscripten's own home folder; the documents folder under it is kept in the browser's IndexedDB.
@@ -76,6 +77,11 @@ EM_JS(GLenum, TakeRecordedGlError, (), {
 });
 EM_JS(GLenum, TakeContextGlError, (), { return GLctx ? GLctx.getError() : 0; });
 
+// A browser shows a gamepad to the page only once one of its buttons is pressed, long after the
+// game looked for controllers at its start: each connection is counted (page.js), and the frame
+// loop looks for them again when the count moved.
+EM_JS(int, GamepadConnections, (), { return Module.tavrinGamepadConnections || 0; });
+
 // clang-format on
 
 extern "C" GLenum glGetError(void) { return TakeRecordedGlError(); }
@@ -99,6 +105,25 @@ void PreparePlatform()
 
 std::string WhyNoWindow(const std::string& programName) { return std::string(); }
 
+// Opens the gamepads again after one connected; then asks the Gamepad API what the open ones
+// hold, which queues their events (Emscripten's SDL does so by itself only when SDL_Init was
+// given SDL_INIT_JOYSTICK, which the render system's start does not ask for).
+static void PollGamepads()
+{
+    static int sConnections = 0;
+    Controller* controller = Controller::Get();
+    if (!controller)
+        return;
+    const int connections = GamepadConnections();
+    if (connections != sConnections)
+    {
+        sConnections = connections;
+        controller->OpenDevices();
+    }
+    if (controller->GetOpenDeviceCount() > 0)
+        SDL_JoystickUpdate();
+}
+
 void RunFrames(App& app)
 {
     // A page has no window to close and no Alt+F4 of its own: the game runs until the tab is
@@ -106,6 +131,7 @@ void RunFrames(App& app)
     for (;;)
     {
         const unsigned start = SDL_GetTicks();
+        PollGamepads();
         app.RunFrame();
         CheckGlContext();
         if (SDL_GetTicks() - start >= app.GetPacer().GetFrameTime())
@@ -121,6 +147,14 @@ bool SyncSaveFolder()
         return true;
     TellPage("tavrinSaveFailed");
     return false;
+}
+
+bool IsFocusLossEvent(const SDL_Event& event)
+{
+    // Emscripten's SDL reports the window's blur as focus lost and a hidden tab as hidden; the
+    // page turns the canvas losing the keyboard to the rest of the page into a blur too.
+    return event.type == SDL_WINDOWEVENT &&
+           (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_HIDDEN);
 }
 
 const Uint8* GetKeyTable(int* count)
