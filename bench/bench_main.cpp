@@ -9,6 +9,7 @@
 #include "bench_clock.h"
 #include "bench_services.h"
 #include "bench_suites.h"
+#include "utils/messages.h"
 #include "utils/paths.h"
 
 namespace
@@ -28,6 +29,7 @@ bool HasBenchFailures() { return sFailed; }
 
 int main(int argc, char** argv)
 {
+    SetProgramName("tavrin_bench");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;

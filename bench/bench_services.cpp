@@ -20,7 +20,7 @@ std::unique_ptr<App> sApp;
 
 bool StartBenchServices()
 {
-    sApp.reset(new App("tavrin_bench"));
+    sApp.reset(new App());
     if (sApp->StartUp(BENCH_SEED))
         return true;
     sApp.reset();

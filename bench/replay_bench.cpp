@@ -85,6 +85,8 @@ bool RunSolution(const ReplayScript& script, RunResult& result)
         {
             if (step.kind == ScriptStep::WAIT_COMPLETE && game->IsComplete())
                 break;
+            if (step.kind == ScriptStep::WAIT_UNTIL && WaitConditionHolds(*step.until, *game))
+                break;
             if (i == 0)
                 for (char c : step.text)
                     TypedWordBuffer::Get()->AddCharacter(c);

@@ -2,6 +2,7 @@
 #include "app/app.h"
 #include "app_state/cracktro_app_state.h"
 #include "platform/platform.h"
+#include "utils/messages.h"
 #include "utils/paths.h"
 #include "utils/settings.h"
 
@@ -11,10 +12,11 @@
 
 int main(int argc, char** argv)
 {
+    SetProgramName("tavrin");
     // Data paths are relative to the program's own folder, wherever it was started from.
     if (argc > 0)
         SetWorkingDirectory(DirectoryOf(GetProgramPath(argv[0])));
-    App app("tavrin");
+    App app;
     if (!app.StartUp(static_cast<unsigned>(std::time(nullptr))))
         return 1;
     app.UsePlayerOptions(Settings::GetDefaultPath());

@@ -3,9 +3,8 @@
 
 #include <SDL.h>
 
-#include <cstdio>
-
 #include "app/app_config.h"
+#include "app/help_overlay.h"
 #include "app/player_options.h"
 #include "app_state/app_state_manager.h"
 #include "audio/audio_sys.h"
@@ -15,6 +14,7 @@
 #include "rendering/render_sys.h"
 #include "utils/keyboard.h"
 #include "utils/math.h"
+#include "utils/messages.h"
 #include "utils/typed_word_buffer.h"
 
 namespace
@@ -33,7 +33,7 @@ bool IsQuitKey(const SDL_KeyboardEvent& key)
 
 }  // namespace
 
-App::App(const std::string& programName) : mProgramName(programName), mRunning(false) {}
+App::App() : mRunning(false) {}
 
 App::~App()
 {
@@ -43,7 +43,7 @@ App::~App()
 
 bool App::Fail(const std::string& what)
 {
-    std::fprintf(stderr, "%s: %s\n", mProgramName.c_str(), what.c_str());
+    PrintMessage("%s", what.c_str());
     // Only SDL is shut: it gives the screen and the terminal back. The game's objects stay, as the
     // program ends at once.
     SDL_Quit();
@@ -53,10 +53,10 @@ bool App::Fail(const std::string& what)
 bool App::StartUp(unsigned seed)
 {
     PreparePlatform();
-    const std::string noWindow = WhyNoWindow(mProgramName);
+    const std::string noWindow = WhyNoWindow();
     if (!noWindow.empty())
     {
-        std::fprintf(stderr, "%s\n", noWindow.c_str());
+        PrintMessage("%s", noWindow.c_str());
         return false;
     }
     SeedRandom(seed);
@@ -186,12 +186,19 @@ void App::UpdateInput()
     options->HandleSwitchKeys();
 }
 
-void App::UpdateScreens() { AppStateManager::Get()->Update(); }
+void App::UpdateScreens()
+{
+    // The comforts' keys come before the screen's own: while the controls are up, the screens wait.
+    if (HelpOverlay::Update())
+        return;
+    AppStateManager::Get()->Update();
+}
 
 void App::DrawFrame(const std::function<void()>& beforeShow)
 {
     RenderSys::Get()->BeginFrame();
     AppStateManager::Get()->Draw();
+    HelpOverlay::Draw();
     if (beforeShow)
         beforeShow();
     RenderSys::Get()->EndFrame();

@@ -16,8 +16,8 @@ union SDL_Event;
 class App
 {
 public:
-    // programName begins every message the start-up prints ("tavrin", "replay", ...).
-    explicit App(const std::string& programName);
+    // Every message the start-up prints begins with the running program's name (SetProgramName).
+    App();
     ~App();  // shuts down when StartUp succeeded and ShutDown was not called
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -54,9 +54,10 @@ public:
     // One event as the game sees it: true on a quit request (window closed, Alt+F4); a key's
     // character goes to the typed words and, when typed is given, to typed (recordings).
     static bool HandleGameEvent(const SDL_Event& event, std::string* typed = nullptr);
-    // The current screen's update, then the switch to a queued one.
+    // The current screen's update, then the switch to a queued one; none while the controls
+    // (F1) are shown, or in the frame of the key that shows or hides them.
     static void UpdateScreens();
-    // Begins the frame, lets the current screen draw, runs beforeShow (pictures of the frame) and
+    // Begins the frame, lets the current screen draw (and the controls over it), runs beforeShow (pictures of the frame) and
     // shows the frame.
     static void DrawFrame(const std::function<void()>& beforeShow = std::function<void()>());
 
@@ -69,7 +70,6 @@ public:
 private:
     bool Fail(const std::string& what);
 
-    std::string mProgramName;
     bool mRunning;  // between a successful StartUp and ShutDown
     FramePacer mPacer;
 };

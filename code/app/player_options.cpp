@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "utils/controller.h"
 #include "utils/keyboard.h"
+#include "utils/messages.h"
 
 #include <cstdio>
 #include <cstring>
@@ -120,7 +121,7 @@ bool PlayerOptions::SetFullScreen(bool fullScreen)
         return true;
     // The window the game had is the way back; without it there is nothing to draw on.
     if (!App::OpenWindow(false))
-        std::fprintf(stderr, "Settings: no window can be opened again: %s\n", SDL_GetError());
+        PrintMessage("Settings: no window can be opened again: %s", SDL_GetError());
     return false;
 }
 
@@ -128,5 +129,5 @@ void PlayerOptions::Save()
 {
     // A settings file that cannot be written costs the player nothing but the memory of it.
     if (!mPath.empty() && (!mSettings.Save(mPath) || !SyncSaveFolder()))
-        std::fprintf(stderr, "Settings: could not write %s\n", mPath.c_str());
+        PrintMessage("Settings: could not write %s", mPath.c_str());
 }

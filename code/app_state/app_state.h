@@ -13,4 +13,6 @@ public:
     virtual void Draw() = 0;    // one frame into the virtual screen
     // The window lost the keyboard focus; a screen that runs by itself (the level) pauses.
     virtual void OnFocusLost() {}
+    // The controls were put up over the screen (F1); a screen that runs by itself pauses.
+    virtual void OnHelpShown() {}
 };

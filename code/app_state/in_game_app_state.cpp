@@ -14,6 +14,7 @@
 #include "rendering/screen_text.h"
 #include "utils/assert.h"
 #include "utils/asset_paths.h"
+#include "utils/key_map.h"
 #include "utils/keyboard.h"
 #include "utils/typed_word_buffer.h"
 
@@ -45,6 +46,12 @@ void InGameAppState::Update()
     {
         if (IsPauseKeyPressed())
             SetPaused(false);
+        // R restarts as it does in play: the level's own update sees the key and starts again.
+        else if (keyboard->IsKeyPressed(SDLK_r))
+        {
+            SetPaused(false);
+            StepLevel();
+        }
         return;
     }
     // Tested before the update, so the level is not stepped again after it was completed.
@@ -58,6 +65,11 @@ void InGameAppState::Update()
         SetPaused(true);
         return;
     }
+    StepLevel();
+}
+
+void InGameAppState::StepLevel()
+{
     if (mGame)
         mGame->Update();
     AdvanceBanner();
@@ -76,6 +88,8 @@ void InGameAppState::SetPaused(bool paused)
 }
 
 void InGameAppState::OnFocusLost() { SetPaused(true); }
+
+void InGameAppState::OnHelpShown() { SetPaused(true); }
 
 void InGameAppState::LeaveToLevelSelection()
 {
@@ -152,6 +166,42 @@ void InGameAppState::Draw()
         DrawBanner();
 }
 
+namespace
+{
+
+// A short word for an action on its default keys ("ctrl" for either Ctrl key), or the keys the
+// player chose for it.
+std::string KeyWord(KeyAction action, const char* defaultWord)
+{
+    const KeyMap& map = KeyMap::GetCurrent();
+    return map.GetKeys(action) == KeyMap::DefaultKeys(action) ? defaultWord : map.KeysText(action);
+}
+
+std::string MoveKeys()
+{
+    const KeyMap& map = KeyMap::GetCurrent();
+    const KeyAction moves[] = {ACTION_LEFT, ACTION_RIGHT, ACTION_UP, ACTION_DOWN};
+    bool arrows = true;
+    std::string keys;
+    for (KeyAction action : moves)
+    {
+        arrows = arrows && map.GetKeys(action) == KeyMap::DefaultKeys(action);
+        keys += (keys.empty() ? "" : "/") + map.KeysText(action);
+    }
+    return arrows ? "arrows" : keys;
+}
+
+}  // namespace
+
+// The keys of a level, as the player has them, so a paused player can look them up.
+std::vector<std::string> InGameAppState::PauseLines()
+{
+    return {MoveKeys() + ": walk, climb   " + KeyWord(ACTION_JUMP, "space") + ": jump   " +
+                KeyWord(ACTION_CAST, "ctrl") + ": cast",
+            KeyWord(ACTION_RESTART, "r") + ": restart   " + KeyWord(ACTION_BACK, "escape") + ": level selection",
+            KeyWord(ACTION_PAUSE, "return") + ": go on   f1: controls"};
+}
+
 void InGameAppState::DrawPauseScreen()
 {
     RenderSys* render = RenderSys::Get();
@@ -160,12 +210,14 @@ void InGameAppState::DrawPauseScreen()
     const Font* small = FontManager::Get()->GetFont(FONT_STYLE_5X5);
     const int lineHeight = large->GetHeight();
     const int middleLine = render->GetVirtualSizeY() / (lineHeight > 0 ? lineHeight : 1) / 2;
-    const std::string title = "paused";
-    const std::string help = "return: go on   escape: level selection";
-    DrawCentredLine(large, title, (middleLine - 1) * lineHeight, 1.0f, 1.0f, 1.0f);
+    DrawCentredLine(large, "paused", (middleLine - 1) * lineHeight, 1.0f, 1.0f, 1.0f);
     // Centred within the large font's line, as the level complete screen does it.
-    DrawCentredLine(small, help, (middleLine + 1) * lineHeight + lineHeight / 2 - small->GetHeight() / 2, 1.0f, 1.0f,
-                    1.0f);
+    int y = (middleLine + 1) * lineHeight + lineHeight / 2 - small->GetHeight() / 2;
+    for (const std::string& line : PauseLines())
+    {
+        DrawCentredLine(small, line, y, 1.0f, 1.0f, 1.0f);
+        y += small->GetHeight() + 1;
+    }
 }
 
 void InGameAppState::DrawBanner()

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app_state/app_state.h"
 
@@ -30,13 +31,18 @@ public:
 
     // Escape leaves for the level selection; a completed level leaves for the level complete
     // screen (Escape wins when both happen); Return or Pause pauses; otherwise one frame of the
-    // level and the banner. While paused only Escape, and Return or Pause to go on, do anything.
+    // level and the banner. While paused only Escape, Return or Pause to go on, and R (which goes
+    // on with a restart, as R does in play) do anything.
     virtual void Update();
     // The level, then the title banner; paused, the darkened level with the pause texts instead
     // of the banner.
     virtual void Draw();
-    // Losing the focus pauses the level.
+    // Losing the focus pauses the level, and so do the controls (F1).
     virtual void OnFocusLost();
+    virtual void OnHelpShown();
+
+    // The pause screen's lines of keys, with the keys as mapped.
+    static std::vector<std::string> PauseLines();
 
     // Pausing stops the level and the banner and keeps typed characters out of the word buffer.
     void SetPaused(bool paused);
@@ -63,6 +69,7 @@ protected:
     std::unique_ptr<Game> mGame;  // until handed on
 
 private:
+    void StepLevel();  // one update of the level, then of the banner
     void AdvanceBanner();
     void DrawBanner();
     void DrawPauseScreen();

@@ -61,8 +61,18 @@ void LevelCompleteAppState::GradeAndSave()
 
 void LevelCompleteAppState::Update()
 {
-    if (!Keyboard::Get()->IsKeyPressed(SDLK_SPACE))
-        return;
+    // Space first: it is the screen's own way on; R and Escape are the comforts beside it.
+    const Keyboard* keyboard = Keyboard::Get();
+    if (keyboard->IsKeyPressed(SDLK_SPACE))
+        GoOn();
+    else if (keyboard->IsKeyPressed(SDLK_r))
+        PlayAgain();
+    else if (keyboard->IsKeyPressed(SDLK_ESCAPE))
+        BackToSelection();
+}
+
+void LevelCompleteAppState::GoOn()
+{
     // The quests are read again: the next level is whatever the quest file names now.
     std::unique_ptr<QuestList> questList(new QuestList());
     const Quest* quest = questList->FindQuest(mQuestId);
@@ -86,6 +96,30 @@ void LevelCompleteAppState::Update()
         chooseLevel->SetSelection(ROW_LEVEL, mQuestId, -1);
         AppStateManager::Get()->SetNextState(chooseLevel);
     }
+    mSavegame = nullptr;
+}
+
+void LevelCompleteAppState::PlayAgain()
+{
+    // The same level as the quest file names it now, built afresh: a new run, not the old one.
+    std::unique_ptr<QuestList> questList(new QuestList());
+    const Quest* quest = questList->FindQuest(mQuestId);
+    const QuestLevel* level = quest ? quest->GetLevel(mLevelIndex) : nullptr;
+    if (!level)
+        return;
+    Game* game = Game::Create(level->GetFileName());
+    if (!game)
+        return;
+    AppStateManager::Get()->SetNextState(new InGameAppState(mSavegame, game, mQuestId, mLevelIndex, level->GetTitle()));
+    mSavegame = nullptr;
+}
+
+void LevelCompleteAppState::BackToSelection()
+{
+    // On the finished level, as Escape in play leaves it selected.
+    ChooseLevelAppState* chooseLevel = new ChooseLevelAppState(mSavegame);
+    chooseLevel->SetSelection(ROW_LEVEL, mQuestId, mLevelIndex);
+    AppStateManager::Get()->SetNextState(chooseLevel);
     mSavegame = nullptr;
 }
 

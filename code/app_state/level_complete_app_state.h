@@ -20,7 +20,9 @@ public:
     virtual ~LevelCompleteAppState();  // deletes the finished level
 
     // Space starts the next level of the quest, or opens the level selection after the last one.
-    // When the quest or its next level cannot be found or built, the screen stays.
+    // When the quest or its next level cannot be found or built, the screen stays. R plays the
+    // same level again (a new Game); Escape opens the level selection on it. Space wins over
+    // both, R over Escape.
     virtual void Update();
     // The frozen level, darkened, with the grade of this run (and a line when it was not saved).
     virtual void Draw();
@@ -35,6 +37,9 @@ public:
 
 private:
     void GradeAndSave();
+    void GoOn();             // Space
+    void PlayAgain();        // R: stays when the level cannot be found or built
+    void BackToSelection();  // Escape
     void DrawCentred(const std::string& text, bool large, int y, const float* colour) const;
 
     Savegame* mSavegame;  // not owned

@@ -4,6 +4,7 @@
 
 #include "utils/assert.h"
 #include "utils/durable_file.h"
+#include "utils/messages.h"
 #include "utils/paths.h"
 #include "utils/xml_file.h"
 
@@ -282,16 +283,13 @@ bool Savegame::KeepUnreadableCopy(const std::string& file)
         const std::string copy = attempt == 1 ? base : base + "-" + std::to_string(attempt);
         if (CopyFileDurably(file, copy))
         {
-            std::fprintf(stderr, "tavrin: the save file %s could not be read; it is kept as %s\n", mPath.c_str(),
-                         copy.c_str());
+            PrintMessage("the save file %s could not be read; it is kept as %s", mPath.c_str(), copy.c_str());
             return true;
         }
         if (errno != EEXIST)
             break;
     }
-    std::fprintf(stderr,
-                 "tavrin: progress not saved: the save file %s could not be read, and no copy of it could "
-                 "be made (%s)\n",
+    PrintMessage("progress not saved: the save file %s could not be read, and no copy of it could be made (%s)",
                  mPath.c_str(), std::strerror(errno));
     return false;
 }
@@ -302,8 +300,7 @@ namespace
 // One line on stderr saying which file keeps the old progress, and why the new one is not saved.
 bool SaveFailed(const std::string& file, int error)
 {
-    std::fprintf(stderr, "tavrin: progress not saved: %s cannot be replaced (%s)\n", file.c_str(),
-                 std::strerror(error));
+    PrintMessage("progress not saved: %s cannot be replaced (%s)", file.c_str(), std::strerror(error));
     return false;
 }
 
@@ -334,7 +331,7 @@ bool Savegame::Save()
     // once it is there.
     if (!SyncSaveFolder())
     {
-        std::fprintf(stderr, "tavrin: progress not saved: %s could not be stored\n", file.c_str());
+        PrintMessage("progress not saved: %s could not be stored", file.c_str());
         return false;
     }
     return true;

@@ -17,9 +17,9 @@ class App;
 // first frame already has the stored progress.
 void PreparePlatform();
 
-// Empty when a window can be opened; otherwise the one line that tells the player why not.
+// Empty when a window can be opened; otherwise why not, for the one line the player is shown.
 // The desktop checks for an X display before SDL may fall back to drawing on the text terminal.
-std::string WhyNoWindow(const std::string& programName);
+std::string WhyNoWindow();
 
 // Runs the program's frames (App::RunFrame) until one asks to quit, each filled to its frame time.
 // The desktop loops here and sleeps; on a page nothing asks to quit (closing the tab ends the

@@ -58,3 +58,11 @@ bool Keyboard::IsDown(const Uint8* table, int key)
 bool Keyboard::IsKeyHeld(int key) const { return IsDown(mCurrentKeys, key); }
 
 bool Keyboard::IsKeyPressed(int key) const { return IsDown(mCurrentKeys, key) && !IsDown(mPreviousKeys, key); }
+
+bool Keyboard::IsAnyKeyPressed() const
+{
+    for (int key = 0; key < KEY_TABLE_SIZE; key++)
+        if (mCurrentKeys[key] && !mPreviousKeys[key])
+            return true;
+    return false;
+}

@@ -22,6 +22,7 @@ public:
 
     bool IsKeyHeld(int key) const;     // down in this frame
     bool IsKeyPressed(int key) const;  // down in this frame and up in the previous one
+    bool IsAnyKeyPressed() const;      // some key went down in this frame (a scan of the table)
 
 private:
     Keyboard();

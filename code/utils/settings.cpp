@@ -2,6 +2,7 @@
 #include "utils/settings.h"
 
 #include "utils/durable_file.h"
+#include "utils/messages.h"
 #include "utils/paths.h"
 #include "utils/xml_file.h"
 
@@ -91,7 +92,7 @@ Settings Settings::Load(const std::string& path)
     Settings settings;
     std::string report = settings.LoadFromFile(path);
     if (!report.empty())
-        std::fprintf(stderr, "%s\n", report.c_str());
+        PrintMessage("%s", report.c_str());
     return settings;
 }
 

@@ -95,7 +95,7 @@ TEST(AppFrame, TheLevelSelectionsFirstFrameShowsItsDarkenedPreview)
     TempDir home;
     ScopedEnv homeVar("HOME", home.GetPath().c_str());
     ScopedEnv configVar("XDG_CONFIG_HOME", home.Join(".config").c_str());
-    App app("tavrin_tests");
+    App app;
     ASSERT_TRUE(app.StartUp(1));
     App::QueueFirstScreen(new ChooseLevelAppState(nullptr));
     VirtualScreen frames[2];

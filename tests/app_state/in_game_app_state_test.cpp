@@ -210,7 +210,7 @@ TEST_F(InGameAppStateTest, ReturnOrPausePausesEverythingUntilReturnOrPauseAgain)
         ASSERT_TRUE(mState->IsPaused());
         EXPECT_EQ(frames, mState->GetGame()->GetFrameCount()) << "the pausing frame is not played";
         for (int i = 0; i < 20; i++)
-            UpdateState({SDLK_RIGHT, SDLK_r});  // walking and restarting wait too
+            UpdateState({SDLK_RIGHT});          // walking waits too
         UpdateState({SDLK_SPACE, SDLK_LCTRL});  // jumping and casting wait as well
         UpdateState();
         EXPECT_TRUE(mState->IsPaused());
@@ -233,6 +233,25 @@ TEST_F(InGameAppStateTest, EscapeWhilePausedLeavesForTheLevelSelection)
     UpdateState();
     UpdateState({SDLK_ESCAPE});
     EXPECT_EQ(std::vector<std::string>{"level selection"}, mState->mExits);
+}
+
+TEST_F(InGameAppStateTest, RWhilePausedRestartsTheLevelAndGoesOn)
+{
+    for (int i = 0; i < 30; i++)
+        UpdateState({SDLK_RIGHT});
+    const int walkedX = mState->GetGame()->GetPlayer()->GetX();
+    ASSERT_NE(mState->GetGame()->GetStartX(), walkedX);
+    UpdateState({SDLK_RETURN});
+    UpdateState();
+    ASSERT_TRUE(mState->IsPaused());
+    const int frames = mState->GetGame()->GetFrameCount();
+    ClearSounds();
+    UpdateState({SDLK_r});
+    EXPECT_FALSE(mState->IsPaused());
+    EXPECT_EQ(frames + 1, mState->GetGame()->GetFrameCount()) << "the frame of R is played, as in play";
+    EXPECT_EQ(mState->GetGame()->GetStartX(), mState->GetGame()->GetPlayer()->GetX());
+    EXPECT_EQ(1, SoundCount("data/sfx/restart.wav"));
+    EXPECT_TRUE(mState->mExits.empty());
 }
 
 TEST_F(InGameAppStateTest, ACompletedLevelLeavesBeforeReturnCanPauseIt)
@@ -283,7 +302,7 @@ TEST_F(InGameAppStateTest, LeavingWhilePausedLetsTheNextScreenCollectTypedWords)
     EXPECT_TRUE(TypedWordBuffer::Get()->IsCollecting());
 }
 
-TEST_F(InGameAppStateTest, PausedFrameIsTheDarkenedLevelWithTheTwoLinesCentred)
+TEST_F(InGameAppStateTest, PausedFrameIsTheDarkenedLevelWithTheKeysOfALevel)
 {
     for (int i = 0; i < 250; i++)
         UpdateState();  // past the banner
@@ -295,24 +314,35 @@ TEST_F(InGameAppStateTest, PausedFrameIsTheDarkenedLevelWithTheTwoLinesCentred)
     EXPECT_NEAR(wall.r * 0.4, darkWall.r, 1.5);
     EXPECT_NEAR(wall.g * 0.4, darkWall.g, 1.5);
     EXPECT_NEAR(wall.b * 0.4, darkWall.b, 1.5);
-    // The block font: 8 pixels a character. "paused" on the eleventh line of 8 pixels, the help
-    // line on the thirteenth, in white over the darkened level.
-    struct Line
+    // The block font: 8 pixels a character. "paused" on the eleventh line of 8 pixels, in white
+    // over the darkened level.
+    const std::string title = "paused";
+    const int width = 8 * static_cast<int>(title.size()) - 1;
+    const int x = (320 - width - 1) / 2;
+    EXPECT_EQ((Rgb{255, 255, 255}), screen.At(x, 80));
+    EXPECT_EQ((Rgb{255, 255, 255}), screen.At(x + width - 1, 87));
+    EXPECT_NE((Rgb{255, 255, 255}), screen.At(x - 1, 80));
+    EXPECT_NE((Rgb{255, 255, 255}), screen.At(x + width, 80));
+    EXPECT_NE((Rgb{255, 255, 255}), screen.At(x, 79));
+    EXPECT_NE((Rgb{255, 255, 255}), screen.At(x, 88));
+
+    // Every key of a level, on three lines from the thirteenth, one font height and a row apart.
+    const std::vector<std::string> keys = {"arrows: walk, climb   space: jump   ctrl: cast",
+                                           "r: restart   escape: level selection", "return: go on   f1: controls"};
+    EXPECT_EQ(keys, InGameAppState::PauseLines());
+    auto whiteInRow = [&screen](int y)
     {
-        const char* text;
-        int y;
+        int count = 0;
+        for (int px = 0; px < 320; px++)
+            count += screen.At(px, y) == (Rgb{255, 255, 255}) ? 1 : 0;
+        return count;
     };
-    const Line lines[] = {{"paused", 80}, {"return: go on   escape: level selection", 96}};
-    for (const Line& line : lines)
+    for (size_t i = 0; i < keys.size(); i++)
     {
-        SCOPED_TRACE(line.text);
-        const int width = 8 * static_cast<int>(std::string(line.text).size()) - 1;
-        const int x = (320 - width - 1) / 2;
-        EXPECT_EQ((Rgb{255, 255, 255}), screen.At(x, line.y));
-        EXPECT_EQ((Rgb{255, 255, 255}), screen.At(x + width - 1, line.y + 7));
-        EXPECT_NE((Rgb{255, 255, 255}), screen.At(x - 1, line.y));
-        EXPECT_NE((Rgb{255, 255, 255}), screen.At(x + width, line.y));
-        EXPECT_NE((Rgb{255, 255, 255}), screen.At(x, line.y - 1));
-        EXPECT_NE((Rgb{255, 255, 255}), screen.At(x, line.y + 8));
+        SCOPED_TRACE(keys[i]);
+        const int top = 96 + 9 * static_cast<int>(i);
+        EXPECT_LT(0, whiteInRow(top));
+        EXPECT_LT(0, whiteInRow(top + 7));
+        EXPECT_EQ(0, whiteInRow(top - 1));
     }
 }

@@ -14,6 +14,7 @@
 #include "game/savegame.h"
 #include "rendering/font.h"
 #include "rendering/font_manager.h"
+#include "utils/keyboard.h"
 
 namespace fs = std::filesystem;
 
@@ -48,6 +49,16 @@ protected:
         return game;
     }
     static int LargeHeight() { return FontManager::Get()->GetLargeFont()->GetHeight(); }
+    // One frame of the state manager with exactly these keys held: the current screen's update,
+    // then the switch to a queued one.
+    static void Frame(const std::vector<int>& keys)
+    {
+        Uint8 table[SDLK_LAST] = {};
+        for (int key : keys)
+            table[key] = 1;
+        Keyboard::Get()->UpdateFromTable(table, SDLK_LAST);
+        AppStateManager::Get()->Update();
+    }
 };
 
 TEST_F(LevelCompleteTest, GradesRecordsAndSavesAsItIsBuilt)
@@ -193,7 +204,6 @@ TEST_F(LevelCompleteTest, SpaceGoesOnToTheNextLevelOrBackToTheSelection)
         {"next level after an earlier one", 1, SDLK_SPACE, KEEP, PLAYING, 2},
         {"after the last level the selection opens on the first open level", 2, SDLK_SPACE, KEEP, SELECTION, 2},
         {"other keys do nothing", 0, SDLK_RETURN, KEEP, NOTHING, 0},
-        {"escape does nothing", 0, SDLK_ESCAPE, KEEP, NOTHING, 0},
         {"quest file gone", 0, SDLK_SPACE, REMOVE_QUEST_FILE, NOTHING, 0},
         {"quest id gone", 2, SDLK_SPACE, RENAME_QUEST, NOTHING, 0},
         {"quest got shorter: the finished level is now past its end", 1, SDLK_SPACE, SHORTEN_QUEST, SELECTION, 0},
@@ -448,4 +458,97 @@ TEST_F(LevelCompleteTest, CompletingALevelInPlayHandsItOverGradedAndSaved)
     EXPECT_EQ(RESULT_PERFECT, complete->GetResult());
     std::unique_ptr<Savegame> onDisk(Savegame::LoadOrCreate());
     EXPECT_EQ(1, onDisk->GetQuestProgress("test")->GetCompletedLevelsCount());
+}
+
+// R and Escape leave after the grade and the save, as Space does: whichever key the player
+// takes, the save file holds this run's result, byte for byte, and nothing later rewrites it.
+TEST_F(LevelCompleteTest, RetryAndEscapeLeaveWithTheRunGradedAndSaved)
+{
+    enum Next
+    {
+        SAME_LEVEL,
+        NEXT_LEVEL,
+        SELECTION
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> level;
+        int key;
+        Next next;
+        int grade;
+    };
+    const std::vector<std::string> perfect = {"......", ".P.E..", "######"};
+    const std::vector<std::string> treasureLeft = {"......", ".P.E.$", "######"};
+    const Case cases[] = {
+        {"r after a perfect run plays it again", perfect, SDLK_r, SAME_LEVEL, RESULT_PERFECT},
+        {"r after treasures were left plays it again", treasureLeft, SDLK_r, SAME_LEVEL, RESULT_COMPLETE},
+        {"escape after a perfect run opens the selection on it", perfect, SDLK_ESCAPE, SELECTION, RESULT_PERFECT},
+        {"escape after treasures were left", treasureLeft, SDLK_ESCAPE, SELECTION, RESULT_COMPLETE},
+        {"space still goes on", treasureLeft, SDLK_SPACE, NEXT_LEVEL, RESULT_COMPLETE},
+        {"space wins over r and escape", perfect, SDLK_SPACE, NEXT_LEVEL, RESULT_PERFECT},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AppStateManager::Create();
+        fs::remove_all(mHome.Join("Documents"));
+        WriteQuest({c.level, PLAIN_LEVEL});
+        Savegame* savegame = SavegameWithCompleted(0);
+        AppStateManager* manager = AppStateManager::Get();
+        manager->SetNextState(new InGameAppState(savegame, Game::Create(QuestLevelPath(0)), "test", 0, "level 1"));
+        for (int frame = 0; frame < 120 && !dynamic_cast<LevelCompleteAppState*>(manager->GetCurrentState()); frame++)
+            Frame({SDLK_RIGHT});
+        LevelCompleteAppState* complete = dynamic_cast<LevelCompleteAppState*>(manager->GetCurrentState());
+        ASSERT_TRUE(complete);
+
+        const std::string saved = "<TavrinSavegame>\n"
+                                  "<QuestProgress QuestId=\"test\" CompletedLevelsCount=\"1\">\n"
+                                  "<LevelProgress Progress=\"" +
+                                  std::to_string(c.grade) +
+                                  "\" ThiefBadge=\"0\" />\n"
+                                  "</QuestProgress>\n"
+                                  "</TavrinSavegame>\n";
+        EXPECT_EQ(saved, ReadFileText(SavePath())) << "saved before the screen is drawn";
+        DrawScreen(complete);
+
+        AssertionRecorder assertions;
+        std::vector<int> keys = {c.key};
+        if (c.name == std::string("space wins over r and escape"))
+            keys = {SDLK_r, SDLK_ESCAPE, SDLK_SPACE};
+        Frame(keys);
+        AppState* next = manager->GetCurrentState();
+        EXPECT_TRUE(assertions.IsEmpty());
+        switch (c.next)
+        {
+        case SAME_LEVEL:
+        case NEXT_LEVEL:
+        {
+            const int index = c.next == SAME_LEVEL ? 0 : 1;
+            InGameAppState* again = dynamic_cast<InGameAppState*>(next);
+            ASSERT_TRUE(again);
+            EXPECT_EQ(savegame, again->GetSavegame());
+            EXPECT_EQ(index, again->GetLevelIndex());
+            EXPECT_EQ("level " + std::to_string(index + 1), again->GetLevelTitle());
+            ASSERT_TRUE(again->GetGame());
+            EXPECT_EQ(QuestLevelPath(index), again->GetGame()->GetLevelPath());
+            EXPECT_FALSE(again->GetGame()->IsComplete()) << "a new run, not the finished one";
+            EXPECT_EQ(0, again->GetGame()->GetFrameCount());
+            break;
+        }
+        case SELECTION:
+        {
+            ChooseLevelAppState* selection = dynamic_cast<ChooseLevelAppState*>(next);
+            ASSERT_TRUE(selection);
+            EXPECT_EQ(savegame, selection->GetSavegame());
+            EXPECT_EQ(ROW_LEVEL, selection->GetFocusRow());
+            EXPECT_EQ(0, selection->GetLevelIndex());
+            EXPECT_EQ(c.grade == RESULT_PERFECT ? "100% perfect" : "complete", selection->GetResultText());
+            break;
+        }
+        }
+        Frame({});
+        AppStateManager::Create();
+        EXPECT_EQ(saved, ReadFileText(SavePath())) << "leaving writes nothing more";
+    }
 }

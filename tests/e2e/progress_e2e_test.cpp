@@ -425,7 +425,13 @@ TEST_F(ProgressE2eTest, UnreadableSaveIsKeptAsideAndAFailedSaveIsShown)
                 names.push_back(entry.path().string());
         return names;
     };
-    const auto reported = [&] { return ReadFileText(errors).find("tavrin: ") != std::string::npos; };
+    // The save's own lines, not the settings' line of every start.
+    const auto reported = [&]
+    {
+        const std::string text = ReadFileText(errors);
+        return text.find("tavrin: the save file ") != std::string::npos ||
+               text.find("tavrin: progress not saved: ") != std::string::npos;
+    };
 
     StartGame(errors);
     Tap("space");

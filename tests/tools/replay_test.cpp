@@ -165,6 +165,16 @@ TEST_F(ReplayTool, NamesTheLineOfEveryMistake)
         {"repeats beyond every limit", "level a.xml\nrepeat 100000\nrepeat 100000\nwait 1000\nend\nend\n",
          "5: the script runs longer than 10000000 frames"},
         {"neither level nor program", "# nothing to play\nright 1\n", " the script names neither a level"},
+        {"until with no condition", "level a.xml\nwait until\n", "2: until needs a condition"},
+        {"until an unknown kind", "level a.xml\nwait until dragon left-of 40\n", "2: until needs 'clear DIST' or"},
+        {"until an unknown side", "level a.xml\nright until knight behind 40 9\n",
+         "2: 'behind' is none of left-of, right-of, above, below"},
+        {"until a place that is no number", "level a.xml\nwait until any slime above top\n",
+         "2: 'top' is not a level coordinate"},
+        {"until clear with no distance", "level a.xml\nwait until clear\n", "2: until clear needs a distance"},
+        {"until clear at a negative distance", "level a.xml\nwait until clear -4 10\n",
+         "2: until clear needs a distance"},
+        {"until for no frame", "level a.xml\nwait until clear 8 0\n", "2: '0' is not a count from 1 to"},
     };
     for (const Case& c : cases)
     {
@@ -363,6 +373,114 @@ TEST_F(ReplayTool, PrintsEachExpectationThatFailsWithItsLine)
     EXPECT_NE(std::string::npos, run.output.find("expectations: 1 of 6 held")) << run.output;
 }
 
+// ---- reactive waits and seeds ----------------------------------------------------------------
+
+// A bullet fired from the right wall flies left one pixel a frame: its anchor is at column 148 after
+// the level's first update (run frame 2), 147 after the next, and so on.
+class ReactiveWait : public ReplayTool
+{
+protected:
+    std::string Range() { return Level("range", {"################", "#P............B#", "################"}); }
+};
+
+TEST_F(ReactiveWait, EndsOnTheFrameTheLevelShowsWhatItWaitsFor)
+{
+    struct Case
+    {
+        const char* name;
+        const char* input;  // after "wait 2", which lets the bullet start
+        int frames;         // frames run when the wait has ended
+    };
+    const Case cases[] = {
+        {"a sprite passing a column", "wait until bullet left-of 130 100", 21},
+        {"every sprite of a kind, and there is one", "wait until enemy left-of 140 100", 11},
+        {"any sprite of a kind", "wait until any bullet right-of 147 100", 2},
+        {"a condition that holds at once takes no frame", "wait until bullet below 10", 2},
+        {"no sprite of the kind: every one of them is in place", "wait until knight left-of 0 5", 2},
+        {"the hero clear of every harmful sprite", "wait until clear 100 5", 2},
+        {"keys held while waiting", "right until bullet left-of 100 100", 51},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ToolRun run = Replay(Script("wait.txt", "level " + Range() + "\nwait 2\n" + c.input + "\nexpect frames " +
+                                                    std::to_string(c.frames) + "\n"));
+        EXPECT_EQ(0, run.exitCode) << run.output;
+    }
+}
+
+TEST_F(ReactiveWait, AConditionThatNeverHoldsFailsTheScriptAtItsLine)
+{
+    struct Case
+    {
+        const char* name;
+        const char* input;
+        const char* failure;  // after "<script>:"
+    };
+    const Case cases[] = {
+        {"the bullet is never that far left in time", "wait until bullet left-of 100 10",
+         "3: until bullet left-of 100: did not hold within 10 frames (run frame 12); the run stopped there"},
+        {"the hero is never clear of a sprite that near", "wait until clear 200 5",
+         "3: until clear 200: did not hold within 5 frames (run frame 7)"},
+        {"any sprite of a kind there is none of", "wait until any knight left-of 0 4",
+         "3: until any knight left-of 0: did not hold within 4 frames"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string script =
+            Script("never.txt", "level " + Range() + "\nwait 2\n" + c.input + "\nwait 50\nexpect frames 62\n");
+        ToolRun run = Replay(script);
+        EXPECT_EQ(1, run.exitCode) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find(script + ":" + c.failure)) << run.output;
+        // The run stops at the wait that ran out: the lines after it never play.
+        EXPECT_NE(std::string::npos, run.output.find("expect frames 62: it was ")) << run.output;
+    }
+}
+
+TEST_F(ReactiveWait, RunsOnEverySeedAndReportsEach)
+{
+    const std::string level = Range();
+    ToolRun held = Replay(Script("held.txt", "seed 9\nlevel " + level + "\nwait 3\nexpect frames 3\n"),
+                          {"--seeds", "1-3,7", "--jobs", "2"});
+    EXPECT_EQ(0, held.exitCode) << held.output;
+    for (const char* line :
+         {"seed 1: held\n", "seed 2: held\n", "seed 3: held\n", "seed 7: held\n", "seeds: 4 of 4 held\n"})
+        EXPECT_NE(std::string::npos, held.output.find(line)) << line << " in\n" << held.output;
+
+    const std::string failing = Script("fails.txt", "level " + level + "\nwait 3\nexpect frames 4\n");
+    ToolRun failed = Replay(failing, {"--seeds", "5-6"});
+    EXPECT_EQ(1, failed.exitCode) << failed.output;
+    EXPECT_NE(std::string::npos, failed.output.find("seed 5: FAILED\n")) << failed.output;
+    EXPECT_NE(std::string::npos, failed.output.find("  " + failing + ":3: expect frames 4: it was 3\n"))
+        << failed.output;
+    EXPECT_NE(std::string::npos, failed.output.find("seeds: 0 of 2 held; failed: 5,6\n")) << failed.output;
+
+    // The seed on the command line wins over the script's: the run says which it played.
+    ToolRun one = Replay(Script("seeded.txt", "seed 9\nlevel " + level + "\nwait 1\n"), {"--seed", "12"});
+    EXPECT_EQ(0, one.exitCode) << one.output;
+    EXPECT_NE(std::string::npos, one.output.find("(seed 12)")) << one.output;
+}
+
+TEST_F(ReactiveWait, RefusesSeedListsItCannotRun)
+{
+    const std::string script = Script("s.txt", "level " + Range() + "\nwait 1\n");
+    const std::vector<std::vector<std::string>> lines = {
+        {"--seeds", "4-2", script},
+        {"--seeds", "1,,2", script},
+        {"--seeds", "1-", script},
+        {"--seeds", "0-99999", script},
+        {"--seeds", "1-3", "--trace", "t", script},
+        {"--seeds", "1-3", "--seed", "2", script},
+        {"--seeds", "1-3", "--jobs", "0", script},
+    };
+    for (const auto& arguments : lines)
+    {
+        ToolRun run = RunTool("replay", arguments);
+        EXPECT_EQ(2, run.exitCode) << run.output;
+    }
+}
+
 TEST_F(ReplayTool, ALevelThatCannotBeBuiltStopsTheRun)
 {
     fs::remove(mRoot.Join("data/tileset.xml"));
@@ -402,6 +520,20 @@ TEST_F(JumpSlackTool, CountsTheShiftsOfEachJumpPressThatStillEndPerfect)
         << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("press at frame 1 ")) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("slack: frame ")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find(" presses 2 ")) << run.output;
+}
+
+// A reactive wait stays whole in every shifted copy: a press right after it cannot move before it,
+// and a press after it is still found and moved.
+TEST_F(JumpSlackTool, KeepsReactiveWaitsWholeAndMovesThePressesAroundThem)
+{
+    const std::string script = Script("pit.txt", "level " + Pit() +
+                                                     "\nwait 1\nright 64\nwait until clear 0 5\n"
+                                                     "right+space 1\nright 28\nright+space 1\nright 200\n");
+    ToolRun run = Replay(script, {"--jump-slack"});
+    EXPECT_EQ(0, run.exitCode) << run.output;
+    // The pit's press one frame after the wait: earlier copies would cross it, later ones still work.
+    EXPECT_NE(std::string::npos, run.output.find("(line 5): -3 no -2 no -1 no +1 ok +2 ok +3 ok")) << run.output;
     EXPECT_NE(std::string::npos, run.output.find(" presses 2 ")) << run.output;
 }
 
@@ -502,6 +634,16 @@ TEST_F(ProgramReplay, KeepsTheProgressOnlyInTheHomeItIsGiven)
     EXPECT_NE(std::string::npos, kept1.output.find("\"the first\"")) << kept1.output;
     EXPECT_NE(std::string::npos, kept2.output.find("\"the second\"")) << kept2.output;
     EXPECT_TRUE(fs::is_regular_file(keep.Join("Documents/Zeru game is Tavrin/slot1")));
+}
+
+TEST_F(ProgramReplay, ASaveThatFailsIsReportedUnderTheToolsOwnName)
+{
+    // A folder where the save file belongs: the level complete screen cannot replace it.
+    TempDir home;
+    fs::create_directories(home.Join("Documents/Zeru game is Tavrin/slot1"));
+    ToolRun run = Replay(FirstLevelScript(), {"--home", home.GetPath()});
+    EXPECT_NE(std::string::npos, run.output.find("\nreplay: progress not saved: ")) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("tavrin: ")) << run.output;
 }
 
 // ---- pictures ------------------------------------------------------------------------------

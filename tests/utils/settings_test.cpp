@@ -157,7 +157,7 @@ TEST_F(SettingsTest, LoadWritesOneLineOnStandardErrorOnlyWhenSomethingWasIgnored
     std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Settings(), settings);
     ASSERT_FALSE(printed.empty());
-    EXPECT_EQ(0u, printed.find("Settings: "));
+    EXPECT_EQ(0u, printed.find("tavrin: Settings: "));
     EXPECT_EQ(printed.size() - 1, printed.find('\n')) << printed;
 
     Place(Wrapped("<Sound>off</Sound>"));

@@ -13,6 +13,7 @@
 #include "frame_capture.h"
 #include "rendering/render_sys.h"
 #include "utils/keyboard.h"
+#include "utils/messages.h"
 #include "utils/typed_word_buffer.h"
 
 bool ReplayOptions::WantsPicture(int frame) const
@@ -96,7 +97,7 @@ void FrameDriver::TakePictures()
 
 void FrameDriver::FailPicture(const std::string& path)
 {
-    std::fprintf(stderr, "replay: cannot write %s\n", path.c_str());
+    PrintMessage("cannot write %s", path.c_str());
     mFailedPicture = true;
 }
 

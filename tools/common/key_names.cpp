@@ -15,10 +15,22 @@ struct NamedKey
 // Names first, in the order recorded lines list held keys. "ctrl" is the left Ctrl key: the game
 // treats both alike, so a script rarely needs to say which.
 const NamedKey NAMED_KEYS[] = {
-    {"left", SDLK_LEFT},     {"right", SDLK_RIGHT},       {"up", SDLK_UP},
-    {"down", SDLK_DOWN},     {"space", SDLK_SPACE},       {"ctrl", SDLK_LCTRL},
-    {"lctrl", SDLK_LCTRL},   {"rctrl", SDLK_RCTRL},       {"escape", SDLK_ESCAPE},
-    {"pageup", SDLK_PAGEUP}, {"pagedown", SDLK_PAGEDOWN}, {"return", SDLK_RETURN},
+    {"left", SDLK_LEFT},
+    {"right", SDLK_RIGHT},
+    {"up", SDLK_UP},
+    {"down", SDLK_DOWN},
+    {"space", SDLK_SPACE},
+    {"ctrl", SDLK_LCTRL},
+    {"lctrl", SDLK_LCTRL},
+    {"rctrl", SDLK_RCTRL},
+    {"escape", SDLK_ESCAPE},
+    {"pageup", SDLK_PAGEUP},
+    {"pagedown", SDLK_PAGEDOWN},
+    {"return", SDLK_RETURN},
+    // The comforts' keys, for scripts that show them.
+    {"f1", SDLK_F1},
+    {"f7", SDLK_F7},
+    {"tab", SDLK_TAB},
 };
 
 // The keys read by the playing screen, the level and the menus; letters typed as words go to the

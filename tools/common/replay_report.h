@@ -40,6 +40,9 @@ struct ReplayReport
     int framesRun = 0;
     bool windowClosed = false;    // the run was cut short by closing the window
     bool picturesFailed = false;  // a picture asked for could not be written
+    // "<script>:<line>: <wait> did not hold within N frames (...)": a reactive wait ran out and
+    // stopped the run there; empty when none did.
+    std::string waitFailure;
     std::vector<LevelRecord> levels;
 
     // The level the expectations are about: the last one played; null when none was.

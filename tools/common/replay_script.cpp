@@ -277,9 +277,14 @@ bool ReplayScript::ParseCount(const std::string& word, int max, int& count)
 void ReplayScript::ParseWait(const std::vector<std::string>& words)
 {
     ScriptStep step;
-    if (words.size() == 2 && words[1] != "complete")
+    if (words.size() == 2 && words[1] != "complete" && words[1] != "until")
     {
         if (!ParseCount(words[1], MAX_STEP_FRAMES, step.frames))
+            return;
+    }
+    else if (words.size() >= 2 && words[1] == "until")
+    {
+        if (!ParseUntil(words, 1, step))
             return;
     }
     else if (words.size() == 3 && words[1] == "complete")
@@ -289,7 +294,8 @@ void ReplayScript::ParseWait(const std::vector<std::string>& words)
             return;
     }
     else
-        return Error("wait needs a number of frames, or 'complete' and the most frames to wait");
+        return Error(
+            "wait needs a number of frames, 'complete' and the most frames to wait, or 'until' and a condition");
     AddStep(step);
 }
 
@@ -458,10 +464,44 @@ void ReplayScript::ParseExpect(const std::vector<std::string>& words)
     mExpectations.push_back(expectation);
 }
 
+// The condition runs to the end of the line; a last word that makes it no condition is the most
+// frames to wait ("clear 16 90", "knight left-of 100 90").
+bool ReplayScript::ParseUntil(const std::vector<std::string>& words, size_t at, ScriptStep& step)
+{
+    std::vector<std::string> condition(words.begin() + at + 1, words.end());
+    auto parsed = std::make_shared<WaitCondition>();
+    std::string error;
+    step.frames = DEFAULT_UNTIL_FRAMES;
+    if (!ParseWaitCondition(condition, *parsed, error))
+    {
+        long long count = 0;
+        if (condition.size() < 2 || !ParseWholeNumber(condition.back(), count))
+        {
+            Error(error);
+            return false;
+        }
+        const std::string last = condition.back();
+        condition.pop_back();
+        if (!ParseWaitCondition(condition, *parsed, error))
+        {
+            Error(error);
+            return false;
+        }
+        if (!ParseCount(last, MAX_STEP_FRAMES, step.frames))
+            return false;
+    }
+    step.kind = ScriptStep::WAIT_UNTIL;
+    step.until = parsed;
+    step.file = mName;
+    return true;
+}
+
 void ReplayScript::ParseKeys(const std::vector<std::string>& words)
 {
-    if (words.size() > 2)
-        return Error("a key line is keys joined by '+' and a number of frames, as in 'left+space 3'");
+    const bool until = words.size() >= 2 && words[1] == "until";
+    if (words.size() > 2 && !until)
+        return Error("a key line is keys joined by '+' and a number of frames, as in 'left+space 3', or keys "
+                     "and 'until' a condition");
     ScriptStep step;
     std::string combination = words[0];
     size_t start = 0;
@@ -481,7 +521,12 @@ void ReplayScript::ParseKeys(const std::vector<std::string>& words)
             break;
         start = plus + 1;
     }
-    if (words.size() == 2 && !ParseCount(words[1], MAX_STEP_FRAMES, step.frames))
+    if (until)
+    {
+        if (!ParseUntil(words, 1, step))
+            return;
+    }
+    else if (words.size() == 2 && !ParseCount(words[1], MAX_STEP_FRAMES, step.frames))
         return;
     AddStep(step);
 }

@@ -2,22 +2,29 @@
 // frame by frame, and what the run is expected to show
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "wait_condition.h"
 
 // One run of frames with the same input.
 struct ScriptStep
 {
     enum Kind
     {
-        HOLD,          // hold keys (none: wait) for frames frames
-        WAIT_COMPLETE  // hold nothing until the level is complete, at most frames frames
+        HOLD,           // hold keys (none: wait) for frames frames
+        WAIT_COMPLETE,  // hold nothing until the level is complete, at most frames frames
+        WAIT_UNTIL      // hold keys until the condition holds, at most frames frames; the script
+                        // fails when it never does
     };
     Kind kind = HOLD;
     std::vector<int> keys;  // SDL key symbols held in every frame of the step
     std::string text;       // characters handed to the typed-word buffer in the step's first frame
     int frames = 1;
-    int line = 0;  // script line it came from
+    int line = 0;                                // script line it came from
+    std::string file;                            // WAIT_UNTIL: the script it stands in, for the failure's message
+    std::shared_ptr<const WaitCondition> until;  // WAIT_UNTIL
 };
 
 // What the report must show at the end of the run.
@@ -60,6 +67,7 @@ public:
     static const int MAX_NESTING = 16;                   // repeat blocks inside each other
     static const int MAX_ERRORS = 50;                    // a broken file stops being read after these
     static const int MAX_INCLUDE_DEPTH = 8;              // scripts included by included scripts
+    static const int DEFAULT_UNTIL_FRAMES = 600;         // a reactive wait without its own bound
 
     enum Mode
     {
@@ -75,6 +83,8 @@ public:
     Mode GetMode() const { return mMode; }
     const std::string& GetLevelPath() const { return mLevelPath; }  // MODE_LEVEL
     unsigned GetSeed() const { return mSeed; }
+    // The seed a command line asks for instead of the script's own.
+    void SetSeed(unsigned seed) { mSeed = seed; }
     const std::vector<ScriptStep>& GetSteps() const { return mSteps; }
     // Replaces the input (the jump-slack measurement replays shifted copies of a script).
     void SetSteps(const std::vector<ScriptStep>& steps) { mSteps = steps; }
@@ -108,6 +118,8 @@ private:
     void ParseEnd(const std::vector<std::string>& words);
     void ParseExpect(const std::vector<std::string>& words);
     void ParseKeys(const std::vector<std::string>& words);
+    // "until CONDITION [N]" after the keys of a step (none: wait), from words[at] on.
+    bool ParseUntil(const std::vector<std::string>& words, size_t at, ScriptStep& step);
     void AddStep(ScriptStep step);
     bool ParseCount(const std::string& word, int max, int& count);
     bool DecodeText(const std::string& word, std::string& text);

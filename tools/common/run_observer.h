@@ -21,6 +21,8 @@ public:
 
     // True once the last level played is complete (until another level starts).
     bool IsLevelComplete() const;
+    // The current playing screen's level as the last frame left it; null when none is on screen.
+    const Game* GetGame() const { return mGame; }
     // One line per frame for traces: "<frame> <x> <y> <state> <hearts>" ("<frame> -" when no
     // player is on screen), then while a level is on screen "|" and every sprite's "x,y" in list order.
     void WriteTraceLine(FILE* out, int frame) const;

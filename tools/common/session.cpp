@@ -15,6 +15,7 @@
 #include "game/quest.h"
 #include "game/quest_list.h"
 #include "game/savegame.h"
+#include "utils/messages.h"
 #include "utils/paths.h"
 
 namespace
@@ -56,7 +57,7 @@ bool ReplaySession::Open(const std::string& root, const std::string& home, unsig
 {
     if (!SetWorkingDirectory(root))
     {
-        std::fprintf(stderr, "replay: cannot use %s as the game folder\n", root.c_str());
+        PrintMessage("cannot use %s as the game folder", root.c_str());
         return false;
     }
     std::string saveHome = home;
@@ -65,7 +66,7 @@ bool ReplaySession::Open(const std::string& root, const std::string& home, unsig
         char pattern[] = "/tmp/tavrin-replay-XXXXXX";
         if (!mkdtemp(pattern))
         {
-            std::fprintf(stderr, "replay: cannot make a temporary home folder\n");
+            PrintMessage("cannot make a temporary home folder");
             return false;
         }
         mTempHome = saveHome = pattern;
@@ -74,7 +75,7 @@ bool ReplaySession::Open(const std::string& root, const std::string& home, unsig
     setenv("HOME", saveHome.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (saveHome + "/.config").c_str(), 1);
 
-    mApp.reset(new App("replay"));
+    mApp.reset(new App());
     if (!mApp->StartUp(seed))
     {
         mApp.reset();
@@ -88,7 +89,7 @@ bool ReplaySession::QueueLevel(const std::string& levelPath)
     Game* game = Game::Create(levelPath);
     if (!game)
     {
-        std::fprintf(stderr, "replay: cannot build the level %s (is data/tileset.xml there?)\n", levelPath.c_str());
+        PrintMessage("cannot build the level %s (is data/tileset.xml there?)", levelPath.c_str());
         return false;
     }
     std::string questId, title;

@@ -6,6 +6,7 @@
 // SIZE/side times in both directions (nearest neighbour), so the pixel art stays crisp at every
 // size the desktop asks for. Exit code 0 when OUT.png holds the icon, 1 otherwise.
 #include "common/png_output.h"
+#include "utils/messages.h"
 
 #include <png.h>
 
@@ -77,6 +78,7 @@ int ParseSize(const char* text)
 
 int main(int argc, char** argv)
 {
+    SetProgramName("iconscale");
     if (argc < 4)
     {
         std::fprintf(stderr, "usage: iconscale SIZE OUT.png SOURCE.png [SOURCE.png ...]\n");
@@ -85,7 +87,7 @@ int main(int argc, char** argv)
     int size = ParseSize(argv[1]);
     if (!size)
     {
-        std::fprintf(stderr, "iconscale: size '%s' is not a number from 1 to %d\n", argv[1], MAX_SIZE);
+        PrintMessage("size '%s' is not a number from 1 to %d", argv[1], MAX_SIZE);
         return 1;
     }
 
@@ -95,7 +97,7 @@ int main(int argc, char** argv)
         Picture source;
         if (!ReadPicture(argv[i], source))
         {
-            std::fprintf(stderr, "iconscale: cannot read %s as a PNG picture\n", argv[i]);
+            PrintMessage("cannot read %s as a PNG picture", argv[i]);
             return 1;
         }
         if (source.width == source.height && size % source.width == 0 && source.width > best.width)
@@ -103,7 +105,7 @@ int main(int argc, char** argv)
     }
     if (!best.width)
     {
-        std::fprintf(stderr, "iconscale: no square source divides %d\n", size);
+        PrintMessage("no square source divides %d", size);
         return 1;
     }
 
@@ -111,7 +113,7 @@ int main(int argc, char** argv)
     if (!EncodePng(size, size, ScaleUp(best, size / best.width).rgba, png) ||
         WriteIfChanged(argv[2], png) == WriteResult::FAILED)
     {
-        std::fprintf(stderr, "iconscale: cannot write %s\n", argv[2]);
+        PrintMessage("cannot write %s", argv[2]);
         return 1;
     }
     return 0;

@@ -48,7 +48,18 @@ void JumpSlack::Expand(const ReplayScript& script, std::vector<Frame>& frames, s
 {
     const std::vector<ScriptStep>& steps = script.GetSteps();
     size_t i = 0;
-    for (; i < steps.size() && steps[i].kind == ScriptStep::HOLD; ++i)
+    for (; i < steps.size() && steps[i].kind != ScriptStep::WAIT_COMPLETE; ++i)
+    {
+        // A reactive wait lasts as long as the level makes it: it stays one step, and no press
+        // moves across it.
+        if (steps[i].kind == ScriptStep::WAIT_UNTIL)
+        {
+            Frame frame;
+            frame.wait = &steps[i];
+            frame.line = steps[i].line;
+            frames.push_back(frame);
+            continue;
+        }
         for (int f = 0; f < steps[i].frames; ++f)
         {
             Frame frame;
@@ -57,6 +68,7 @@ void JumpSlack::Expand(const ReplayScript& script, std::vector<Frame>& frames, s
             frame.line = steps[i].line;
             frames.push_back(frame);
         }
+    }
     tail.assign(steps.begin() + i, steps.end());
 }
 
@@ -64,14 +76,15 @@ void JumpSlack::FindPresses(const std::vector<Frame>& frames, std::vector<JumpPr
 {
     for (size_t i = 0; i < frames.size(); ++i)
     {
-        if (!Holds(frames[i], SDLK_SPACE) || (i > 0 && Holds(frames[i - 1], SDLK_SPACE)))
+        if (frames[i].wait || !Holds(frames[i], SDLK_SPACE) || (i > 0 && Holds(frames[i - 1], SDLK_SPACE)))
             continue;
         if (Holds(frames[i], SDLK_DOWN))
             continue;  // a drop through a floor, not a jump
         JumpPress press;
         press.frame = int(i) + 1;
         press.line = frames[i].line;
-        while (i + press.length < frames.size() && Holds(frames[i + press.length], SDLK_SPACE))
+        while (i + press.length < frames.size() && !frames[i + press.length].wait &&
+               Holds(frames[i + press.length], SDLK_SPACE))
             ++press.length;
         presses.push_back(press);
     }
@@ -97,6 +110,9 @@ bool JumpSlack::RunShifted(const ReplayScript& script, const std::vector<Frame>&
     perfect = false;
     if (first < 0 || first + press.length > int(frames.size()))
         return true;  // the press would leave the input: counts as not working
+    for (int f = std::min(first, press.frame - 1); f < std::max(first, press.frame - 1) + press.length; ++f)
+        if (frames[f].wait)
+            return true;  // or cross a reactive wait: the same
     std::vector<Frame> shifted = frames;
     for (int f = press.frame - 1; f < press.frame - 1 + press.length; ++f)
     {
@@ -110,6 +126,11 @@ bool JumpSlack::RunShifted(const ReplayScript& script, const std::vector<Frame>&
     std::vector<ScriptStep> steps;
     for (const Frame& frame : shifted)
     {
+        if (frame.wait)
+        {
+            steps.push_back(*frame.wait);
+            continue;
+        }
         ScriptStep step;
         step.keys = frame.keys;
         step.text = frame.text;

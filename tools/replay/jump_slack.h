@@ -14,7 +14,8 @@ struct JumpPress
 {
     static const int MAX_SHIFT = 3;  // frames tried either way
 
-    int frame = 0;                      // run frame in which the press starts
+    int frame = 0;                      // run frame in which the press starts (a reactive wait before
+                                        // it counts as one frame)
     int line = 0;                       // script line it comes from
     int length = 0;                     // frames the key is held
     bool held[2 * MAX_SHIFT + 1] = {};  // shift -3 .. +3 still perfect (index shift + MAX_SHIFT)
@@ -52,9 +53,11 @@ private:
         std::vector<int> keys;
         std::string text;
         int line = 0;
+        const ScriptStep* wait = nullptr;  // a reactive wait, kept whole: no frame of its own
     };
 
-    // The script's input frame by frame up to its first wait for completion (kept as the tail).
+    // The script's input frame by frame up to its first wait for completion (kept as the tail);
+    // each reactive wait is one entry.
     static void Expand(const ReplayScript& script, std::vector<Frame>& frames, std::vector<ScriptStep>& tail);
     static bool Holds(const Frame& frame, int key);
     static void FindPresses(const std::vector<Frame>& frames, std::vector<JumpPress>& presses);

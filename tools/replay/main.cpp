@@ -4,6 +4,7 @@
 //   replay [options] SCRIPT
 //   replay --record OUT (--level PATH | --program) [--seed N] [options]
 //   replay --jump-slack SCRIPT
+//   replay --seeds 1-16 [--jobs N] SCRIPT
 //
 // Exit codes: 0 the expectations hold; 1 some do not (each difference is printed); 2 bad
 // command line or script; 3 the game could not start, or a picture could not be written.
@@ -16,12 +17,16 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "common/replay_options.h"
 #include "common/replay_report.h"
 #include "common/replay_script.h"
 #include "jump_slack.h"
 #include "recorder.h"
 #include "replayer.h"
+#include "seed_runs.h"
+#include "utils/messages.h"
 #include "utils/paths.h"
 
 namespace
@@ -30,11 +35,17 @@ namespace
 const int EXIT_EXPECTATIONS = 1;
 const int EXIT_USAGE = 2;
 const int EXIT_START = 3;
+const long long MAX_JOBS = 64;
 
 const char* USAGE = "usage: replay [options] SCRIPT\n"
                     "       replay --record OUT (--level PATH | --program) [--seed N] [options]\n"
                     "       replay --jump-slack SCRIPT\n"
+                    "       replay --seeds LIST [--jobs N] SCRIPT\n"
                     "options:\n"
+                    "  --seed N           play on this seed instead of the script's own\n"
+                    "  --seeds LIST       play the script once per seed (1-16, or 1,4,9-12), each in a process\n"
+                    "                     of its own, and report per seed\n"
+                    "  --jobs N           --seeds: runs at once (default: the processors, at most 16)\n"
                     "  --jump-slack       replay the script with every jump press moved 1 to 3 frames earlier and\n"
                     "                     later; report which copies still end 100% perfect\n"
                     "  --png-frames LIST  write these frames (numbers joined by commas) as PNG pictures\n"
@@ -61,6 +72,10 @@ struct CommandLine
     std::string levelPath;
     bool program = false;
     unsigned seed = ReplayScript::DEFAULT_SEED;
+    bool seedGiven = false;
+    std::string seedsText;  // --seeds as given; empty: one run
+    std::vector<unsigned> seeds;
+    int jobs = 0;  // 0: as many as there are processors, at most MAX_JOBS
     bool check = false;
     bool quiet = false;
     bool sound = false;
@@ -93,6 +108,20 @@ bool ParseFrameList(const std::string& text, std::vector<int>& frames)
     }
     std::sort(frames.begin(), frames.end());
     return !frames.empty();
+}
+
+// Runs on many seeds write nothing but their verdicts: pictures, traces and a kept home would be
+// written by every run at once.
+bool SeedsFitOptions(const CommandLine& line)
+{
+    const ReplayOptions& options = line.options;
+    if (line.seedGiven || line.jumpSlack || line.check || options.WantsPictures() || !options.traceFile.empty() ||
+        !options.home.empty() || options.realtime)
+    {
+        PrintMessage("--seeds goes with none of --seed, --jump-slack, --check, pictures, --trace, --home, --realtime");
+        return false;
+    }
+    return true;
 }
 
 bool ParseCommandLine(int argc, char** argv, CommandLine& line)
@@ -152,6 +181,19 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line)
             if (!ParseNumber(argv[++i], 4294967295LL, number))
                 return false;
             line.seed = static_cast<unsigned>(number);
+            line.seedGiven = true;
+        }
+        else if (arg == "--seeds")
+        {
+            line.seedsText = argv[++i];
+            if (!ParseSeedList(line.seedsText, line.seeds))
+                return false;
+        }
+        else if (arg == "--jobs")
+        {
+            if (!ParseNumber(argv[++i], MAX_JOBS, number) || number < 1)
+                return false;
+            line.jobs = static_cast<int>(number);
         }
         else if (arg == "--out")
             line.options.outDir = argv[++i];
@@ -171,7 +213,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line)
             line.scriptPath = arg;
     }
     if (!line.recordPath.empty())
-        return !line.jumpSlack && line.scriptPath.empty() && line.levelPath.empty() == line.program;
+        return !line.jumpSlack && line.seedsText.empty() && line.scriptPath.empty() &&
+               line.levelPath.empty() == line.program;
+    if (!line.seedsText.empty() && !SeedsFitOptions(line))
+        return false;
     return !line.scriptPath.empty() && line.levelPath.empty() && !line.program;
 }
 
@@ -223,6 +268,22 @@ int MeasureJumpSlack(const CommandLine& line, const ReplayScript& script)
     return perfect ? 0 : EXIT_EXPECTATIONS;
 }
 
+// The script once per seed, each run a process of this program with the seed on its command line.
+int ReplaySeeds(const CommandLine& line)
+{
+    SeedRunsSetup setup;
+    setup.program = GetProgramPath("replay");
+    setup.args = {"--root", line.options.root};
+    if (line.sound)
+        setup.args.push_back("--sound");
+    setup.args.push_back(line.scriptPath);
+    setup.seeds = line.seeds;
+    setup.seedsText = line.seedsText;
+    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    setup.jobs = line.jobs > 0 ? line.jobs : static_cast<int>(std::min(16L, std::max(1L, processors)));
+    return RunSeeds(setup, line.scriptPath);
+}
+
 int Replay(const CommandLine& line)
 {
     ReplayScript script;
@@ -230,6 +291,10 @@ int Replay(const CommandLine& line)
         return EXIT_USAGE;
     if (line.check)
         return 0;
+    if (!line.seedsText.empty())
+        return ReplaySeeds(line);
+    if (line.seedGiven)
+        script.SetSeed(line.seed);
     if (line.jumpSlack)
         return MeasureJumpSlack(line, script);
     ReplayReport report;
@@ -242,6 +307,8 @@ int Replay(const CommandLine& line)
         PrintReport(report, stdout);
     }
     std::vector<std::string> failures = CheckExpectations(report, script.GetExpectations());
+    if (!report.waitFailure.empty())
+        std::printf("%s\n", report.waitFailure.c_str());
     for (const std::string& failure : failures)
         std::printf("%s\n", failure.c_str());
     if (!line.quiet)
@@ -249,7 +316,7 @@ int Replay(const CommandLine& line)
                     int(script.GetExpectations().size()));
     if (report.picturesFailed)
         return EXIT_START;
-    return failures.empty() ? 0 : EXIT_EXPECTATIONS;
+    return failures.empty() && report.waitFailure.empty() ? 0 : EXIT_EXPECTATIONS;
 }
 
 int Record(const CommandLine& line)
@@ -271,6 +338,7 @@ int Record(const CommandLine& line)
 
 int main(int argc, char** argv)
 {
+    SetProgramName("replay");
     CommandLine line;
     if (!ParseCommandLine(argc, argv, line))
     {

@@ -7,6 +7,7 @@
 
 #include "common/frame_driver.h"
 #include "common/session.h"
+#include "common/wait_condition.h"
 
 bool Replayer::Run(const ReplayScript& script, ReplayReport& report)
 {
@@ -26,22 +27,50 @@ bool Replayer::Run(const ReplayScript& script, ReplayReport& report)
         return false;
     }
     bool closed = false;
+    std::string waitFailure;
+    std::string text;  // typed characters still to hand over: a step may end before its first frame
     for (const ScriptStep& step : script.GetSteps())
     {
-        for (int i = 0; i < step.frames && !closed; ++i)
-        {
-            if (step.kind == ScriptStep::WAIT_COMPLETE && driver.GetObserver().IsLevelComplete())
-                break;
-            closed = PollWindowClosed();
-            driver.RunFrame(&step.keys, i == 0 ? step.text : std::string());
-        }
-        if (closed)
+        text += step.text;
+        if (!RunStep(driver, step, text, closed, waitFailure) || closed)
             break;
     }
     report = driver.GetObserver().Finish(driver.GetFrame(), closed);
+    report.waitFailure = waitFailure;
     driver.Finish();
     report.picturesFailed = driver.HasFailedPicture();
     return true;
+}
+
+bool Replayer::StepIsOver(FrameDriver& driver, const ScriptStep& step)
+{
+    if (step.kind == ScriptStep::WAIT_COMPLETE)
+        return driver.GetObserver().IsLevelComplete();
+    if (step.kind == ScriptStep::WAIT_UNTIL)
+    {
+        const Game* game = driver.GetObserver().GetGame();
+        return game && WaitConditionHolds(*step.until, *game);
+    }
+    return false;
+}
+
+bool Replayer::RunStep(FrameDriver& driver, const ScriptStep& step, std::string& text, bool& closed,
+                       std::string& waitFailure)
+{
+    for (int i = 0; i < step.frames && !closed; ++i)
+    {
+        if (StepIsOver(driver, step))
+            return true;
+        closed = PollWindowClosed();
+        driver.RunFrame(&step.keys, text);
+        text.clear();
+    }
+    if (closed || step.kind != ScriptStep::WAIT_UNTIL || StepIsOver(driver, step))
+        return true;
+    waitFailure = step.file + ":" + std::to_string(step.line) + ": until " + step.until->source +
+                  ": did not hold within " + std::to_string(step.frames) + " frames (run frame " +
+                  std::to_string(driver.GetFrame()) + "); the run stopped there";
+    return false;
 }
 
 bool Replayer::PollWindowClosed()

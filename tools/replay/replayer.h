@@ -5,6 +5,8 @@
 #include "common/replay_report.h"
 #include "common/replay_script.h"
 
+class FrameDriver;
+
 class Replayer
 {
 public:
@@ -17,6 +19,12 @@ public:
 private:
     // Drains the window's events; they never reach the game. True when the window was closed.
     static bool PollWindowClosed();
+    // Whether a wait for completion or for a condition is over before the next frame.
+    static bool StepIsOver(FrameDriver& driver, const ScriptStep& step);
+    // Runs the step's frames, handing text over in the first one run. False when a reactive wait
+    // ran out: waitFailure then says where and why.
+    static bool RunStep(FrameDriver& driver, const ScriptStep& step, std::string& text, bool& closed,
+                        std::string& waitFailure);
 
     const ReplayOptions& mOptions;
 };

@@ -33,6 +33,7 @@
 #include "solution_book.h"
 #include "utils/assert.h"
 #include "utils/math.h"
+#include "utils/messages.h"
 #include "utils/paths.h"
 
 namespace fs = std::filesystem;
@@ -279,13 +280,14 @@ void PrintReport(const SoakOptions& options, const RunResult& result, const Monk
 
 int main(int argc, char** argv)
 {
+    SetProgramName("soak");
     SoakOptions options;
     if (!ParseOptions(argc, argv, options))
         return Usage();
     char pattern[] = "/tmp/tavrin-soak-XXXXXX";
     if (!mkdtemp(pattern))
     {
-        std::fprintf(stderr, "soak: cannot make a temporary home folder\n");
+        PrintMessage("cannot make a temporary home folder");
         return 3;
     }
     const std::string home = pattern;
@@ -293,13 +295,13 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
     if (!SetWorkingDirectory(options.root))
     {
-        std::fprintf(stderr, "soak: cannot use %s as the game folder\n", options.root.c_str());
+        PrintMessage("cannot use %s as the game folder", options.root.c_str());
         return 3;
     }
     const std::vector<std::vector<std::string>> questLevels = ReadQuestLevels();
     if (!options.fresh && !WriteOpenProgress())
     {
-        std::fprintf(stderr, "soak: cannot write the starting save file\n");
+        PrintMessage("cannot write the starting save file");
         return 3;
     }
     SolutionBook solutions;

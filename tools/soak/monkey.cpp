@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app_state/choose_level_app_state.h"
+#include "common/wait_condition.h"
 
 namespace
 {
@@ -60,11 +61,30 @@ FrameInput Monkey::Next(const ScreenView& view)
     if (mWayOutFrames >= 0)
         ++mWayOutFrames;
     WatchProgress(view);
+    SkipReactiveWaits(view);
     if (mPlan.empty())
         Plan(view);
     FrameInput input = mPlan.front();
     mPlan.pop_front();
     return input;
+}
+
+// A solution's reactive wait ends once its condition holds: the rest of its frames are dropped, and
+// typed characters of the first dropped frame go on with the next.
+void Monkey::SkipReactiveWaits(const ScreenView& view)
+{
+    while (!mPlan.empty() && mPlan.front().until && view.game && WaitConditionHolds(*mPlan.front().until, *view.game))
+    {
+        const int step = mPlan.front().waitStep;
+        std::string text;
+        while (!mPlan.empty() && mPlan.front().waitStep == step)
+        {
+            text += mPlan.front().text;
+            mPlan.pop_front();
+        }
+        if (!mPlan.empty())
+            mPlan.front().text = text + mPlan.front().text;
+    }
 }
 
 void Monkey::StartEpisode(const ScreenView& view)

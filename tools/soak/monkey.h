@@ -50,6 +50,7 @@ public:
 private:
     void StartEpisode(const ScreenView& view);
     void Plan(const ScreenView& view);
+    void SkipReactiveWaits(const ScreenView& view);
     void PlanIntro();
     void PlanSelection(const ScreenView& view);
     void PlanPlaying(const ScreenView& view);

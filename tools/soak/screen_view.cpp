@@ -45,6 +45,7 @@ void LookAtLevel(Game* game, const std::vector<std::vector<std::string>>& questL
 {
     if (!game)
         return;
+    view.game = game;
     view.levelPath = std::filesystem::path(game->GetLevelPath()).lexically_normal().string();
     view.nextLevelPath = NextLevel(questLevels, view.levelPath);
     view.complete = game->IsComplete();

@@ -5,6 +5,7 @@
 #include <vector>
 
 class AppState;
+class Game;
 
 enum ScreenKind
 {
@@ -39,6 +40,7 @@ struct ScreenView
     bool playerPresent = false;
     int playerX = 0, playerY = 0, playerHearts = 0;
     int levelFrames = 0;
+    const Game* game = nullptr;  // the level on screen, valid until the next frame; null when none
 };
 
 // Reads the current screen of the state manager. questLevels: every quest's level files in

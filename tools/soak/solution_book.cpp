@@ -10,6 +10,7 @@
 #include "common/replay_script.h"
 #include "game/quest.h"
 #include "game/quest_list.h"
+#include "utils/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -21,14 +22,21 @@ std::string Normal(const std::string& path) { return fs::path(path).lexically_no
 std::vector<FrameInput> SpellOut(const ReplayScript& script)
 {
     std::vector<FrameInput> frames;
-    for (const ScriptStep& step : script.GetSteps())
-        for (int i = 0; i < step.frames; ++i)
+    const std::vector<ScriptStep>& steps = script.GetSteps();
+    for (size_t s = 0; s < steps.size(); ++s)
+        for (int i = 0; i < steps[s].frames; ++i)
         {
+            const ScriptStep& step = steps[s];
             FrameInput frame;
             frame.keys = step.keys;
             if (i == 0)
                 frame.text = step.text;
             frame.untilComplete = step.kind == ScriptStep::WAIT_COMPLETE;
+            if (step.kind == ScriptStep::WAIT_UNTIL)
+            {
+                frame.until = step.until;
+                frame.waitStep = static_cast<int>(s);
+            }
             frames.push_back(frame);
         }
     // The first frame only shows the new playing screen; the soak's own frame does that.
@@ -69,7 +77,7 @@ void SolutionBook::Load()
             if (!script.Parse(text.str(), path.string()) || script.GetMode() != ReplayScript::MODE_LEVEL ||
                 !questLevels.count(Normal(script.GetLevelPath())))
             {
-                std::fprintf(stderr, "soak: %s left out: no solution of a quest level\n", path.c_str());
+                PrintMessage("%s left out: no solution of a quest level", path.c_str());
                 continue;
             }
             Solution solution;

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+struct WaitCondition;
 
 // The input of one frame: keys held and characters handed to the typed-word buffer.
 struct FrameInput
@@ -11,7 +14,11 @@ struct FrameInput
     std::vector<int> keys;
     std::string text;
     bool untilComplete = false;  // part of a wait for completion: ends once the level is complete
-    bool reseed = false;         // seed the game's random generator with seed before the frame
+    // Part of a reactive wait (the step's frames share waitStep): the rest of the step is skipped
+    // once the condition holds, as the replay tool does.
+    std::shared_ptr<const WaitCondition> until;
+    int waitStep = -1;
+    bool reseed = false;  // seed the game's random generator with seed before the frame
     unsigned seed = 0;
 };
 

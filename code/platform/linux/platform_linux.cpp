@@ -27,13 +27,13 @@ void PreparePlatform()
     setenv("LP_NUM_THREADS", "0", 0);
 }
 
-std::string WhyNoWindow(const std::string& programName)
+std::string WhyNoWindow()
 {
     // Without DISPLAY, SDL falls back to its text-terminal driver, whose OpenGL mode then fails
     // after it has taken over the terminal. A chosen driver (SDL_VIDEODRIVER) is the user's call.
     if (IsSet("DISPLAY") || IsSet("SDL_VIDEODRIVER"))
         return std::string();
-    return programName + ": no X display to open a window on (DISPLAY is not set)";
+    return "no X display to open a window on (DISPLAY is not set)";
 }
 
 void RunFrames(App& app)

@@ -103,7 +103,7 @@ void PreparePlatform()
         TellPage("tavrinStorageUnavailable");
 }
 
-std::string WhyNoWindow(const std::string& programName) { return std::string(); }
+std::string WhyNoWindow() { return std::string(); }
 
 // Opens the gamepads again after one connected; then asks the Gamepad API what the open ones
 // hold, which queues their events (Emscripten's SDL does so by itself only when SDL_Init was
@@ -199,7 +199,7 @@ bool LockPixels(SDL_Surface* surface) { return surface->pixels != nullptr; }
 
 // The pixels stay in memory (KeepPixelsInMemory): nothing goes back to a canvas, which Emscripten's
 // SDL does not allow at all once a GL window is open.
-void UnlockPixels(SDL_Surface* surface) {}
+void UnlockPixels(SDL_Surface*) {}
 
 int TextureEdgeClamp() { return GL_CLAMP_TO_EDGE; }
 
