@@ -392,11 +392,12 @@
   if (!document.fullscreenEnabled)
     document.getElementById('fullscreen').hidden = true;
 
-  // ---- WebGL: checked beside the downloads, without it the page says so instead of the game ----
+  // ---- WebGL: warmed up beside the downloads, checked before the game starts ----
   // A browser's first WebGL context takes long to make (its GPU side starts; about a second on
-  // software WebGL). The check runs in a worker while the page downloads, so it costs the start
-  // nothing; the game's own context then comes quickly. A browser without WebGL in workers is
-  // checked on the page, just before the game starts.
+  // software WebGL), and making it on the page stops the page meanwhile. A worker makes one while
+  // the page downloads, so that start is paid beside the downloads; the check itself, on the page
+  // just before the game starts, then comes quickly. (A worker's word alone is not enough: a
+  // browser may give workers WebGL and pages none.)
   function hasWebGl() {
     try {
       const probe = document.createElement('canvas');
@@ -407,26 +408,21 @@
     }
   }
 
-  function checkWebGlBeside() {
-    if (!window.WebGLRenderingContext)
-      return Promise.resolve(false);
-    if (!window.Worker || !window.OffscreenCanvas || !window.Blob)
-      return Promise.resolve(null);
+  function warmUpWebGl() {
+    if (!window.WebGLRenderingContext || !window.Worker || !window.OffscreenCanvas || !window.Blob)
+      return Promise.resolve();
     return new Promise(function (resolve) {
       let worker;
       try {
-        const source = 'let ok = null;' +
-          'try { if (self.OffscreenCanvas && new OffscreenCanvas(1, 1).getContext("webgl")) ok = true; }' +
-          'catch (e) {} postMessage(ok);';
+        const source = 'try { new OffscreenCanvas(1, 1).getContext("webgl"); } catch (e) {} postMessage(0);';
         const address = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
         worker = new Worker(address);
         URL.revokeObjectURL(address);
       } catch (e) {
-        resolve(null);
+        resolve();
         return;
       }
-      worker.onmessage = function (message) { resolve(message.data); worker.terminate(); };
-      worker.onerror = function () { resolve(null); worker.terminate(); };
+      worker.onmessage = worker.onerror = function () { resolve(); worker.terminate(); };
     });
   }
 
@@ -452,7 +448,7 @@
   }
 
   // ---- the game's module: what the compiled game asks of the page ----
-  const webGlChecked = checkWebGlBeside();
+  const webGlWarm = warmUpWebGl();
   window.Module = {
     canvas: canvas,
     keyboardListeningElement: canvas,
@@ -476,18 +472,15 @@
       if (left === 0)
         setStatus('');
     },
-    // The game starts once the check beside the downloads has said yes.
+    // The game starts once the page has WebGL.
     preRun: [function () {
       const gate = 'tavrin-webgl';
       window.Module.addRunDependency(gate);
-      webGlChecked.then(function (ok) {
-        if (ok === null)
-          ok = hasWebGl();
-        if (!ok) {
+      webGlWarm.then(function () {
+        if (hasWebGl())
+          window.Module.removeRunDependency(gate);
+        else
           showNoWebGl();
-          return;
-        }
-        window.Module.removeRunDependency(gate);
       });
     }],
     onRuntimeInitialized: function () {

@@ -69,7 +69,7 @@ EM_JS(void, HoldSurfaceLocked, (SDL_Surface* surface), {
 // WebGL answers glGetError only after the GPU has caught up with every call before it, which
 // made the checks after each drawing step most of the cost of a frame. Here glGetError gives the
 // errors that Emscripten's GL layer records itself as it checks the calls; the context's own
-// errors are read once a frame (CheckGlContext, from RunFrames).
+// errors are read about once a second (CheckGlContext, from RunFrames).
 EM_JS(GLenum, TakeRecordedGlError, (), {
     const error = GL.lastError || 0;
     GL.lastError = 0;
@@ -86,9 +86,18 @@ EM_JS(int, GamepadConnections, (), { return Module.tavrinGamepadConnections || 0
 
 extern "C" GLenum glGetError(void) { return TakeRecordedGlError(); }
 
-// Once a frame: what the context found wrong since the last look, reported like every GL check.
+// The context's own errors are read once in this many frames (about a second). Even once a frame
+// the read made the page wait for the GPU: about 2 ms of every frame of the level selection and of
+// play on software WebGL, and the rest of the frame's time on a loaded machine.
+static const unsigned GL_CONTEXT_CHECK_FRAMES = 60;
+
+// What the context found wrong since the last look, reported like every GL check.
 static void CheckGlContext()
 {
+    static unsigned sFrames = 0;
+    if (++sFrames < GL_CONTEXT_CHECK_FRAMES)
+        return;
+    sFrames = 0;
     if (TakeContextGlError() != GL_NO_ERROR)
         ReportAssertionFailure("glGetError() == GL_NO_ERROR", __FILE__, __LINE__);
 }
