@@ -69,6 +69,15 @@ bool PlayerOptions::HandleEvent(const SDL_Event& event)
     return false;
 }
 
+void PlayerOptions::PollControllers()
+{
+    Controller* controller = Controller::Get();
+    if (TakeControllerConnected())
+        controller->OpenDevices();
+    if (controller->GetOpenDeviceCount() > 0)
+        UpdateControllers();
+}
+
 void PlayerOptions::UpdateKeyboard()
 {
     int count = 0;
@@ -128,6 +137,11 @@ bool PlayerOptions::SetFullScreen(bool fullScreen)
 void PlayerOptions::Save()
 {
     // A settings file that cannot be written costs the player nothing but the memory of it.
-    if (!mPath.empty() && (!mSettings.Save(mPath) || !SyncSaveFolder()))
-        PrintMessage("Settings: could not write %s", mPath.c_str());
+    if (mPath.empty())
+        return;
+    std::string why;
+    if (!mSettings.Save(mPath, &why))
+        PrintMessage("Settings: could not write %s (%s)", mPath.c_str(), why.c_str());
+    else if (!SyncSaveFolder())
+        PrintMessage("Settings: could not write %s (the browser's store did not take it)", mPath.c_str());
 }

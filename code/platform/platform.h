@@ -7,9 +7,8 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <string>
-
-class App;
 
 // Readies the process before SDL starts. The desktop lets Mesa's software renderer draw on the
 // program's own thread (LP_NUM_THREADS=0) unless the player set a value of their own; the
@@ -21,10 +20,11 @@ void PreparePlatform();
 // The desktop checks for an X display before SDL may fall back to drawing on the text terminal.
 std::string WhyNoWindow();
 
-// Runs the program's frames (App::RunFrame) until one asks to quit, each filled to its frame time.
-// The desktop loops here and sleeps; on a page nothing asks to quit (closing the tab ends the
-// game), and every frame hands the page its turn, a late one too.
-void RunFrames(App& app);
+// Runs the program's frames until one asks to quit: runFrame is one frame without its sleep (true
+// on a quit request), and each frame is then filled to frameTime() milliseconds, read after the
+// frame (slow mode may have changed it). The desktop loops here and sleeps; on a page nothing asks
+// to quit (closing the tab ends the game), and every frame hands the page its turn, a late one too.
+void RunFrames(const std::function<bool()>& runFrame, const std::function<unsigned()>& frameTime);
 
 // Makes a file just written in the save folder durable where the platform needs a step of its
 // own: nothing on the desktop (the file is on disk); the browser copies its file system to the
@@ -32,10 +32,23 @@ void RunFrames(App& app);
 // Meant to be called right after the file is replaced.
 bool SyncSaveFolder();
 
+// False where the platform cannot keep the save folder from one run to the next at all (a browser
+// that lets the page store nothing); the desktop always can.
+bool CanKeepSaveFolder();
+
 // True when the event says the game lost the keyboard or went out of sight, which stops a running
 // level: SDL 1.2 on the desktop reports it as SDL_ACTIVEEVENT (input focus lost, iconified); the
 // browser's SDL as SDL_WINDOWEVENT (the page blurred or hidden).
 bool IsFocusLossEvent(const SDL_Event& event);
+
+// True once after a controller was plugged in since the last call, where the platform hears of it
+// without a new start of SDL's joystick subsystem: a browser shows a gamepad only once one of its
+// buttons is pressed. Never on the desktop (controllers are looked for at the level selection).
+bool TakeControllerConnected();
+
+// Asks the open controllers what they hold, so that the coming event poll has their events:
+// nothing on the desktop, where SDL's poll does so; the browser's SDL needs SDL_JoystickUpdate.
+void UpdateControllers();
 
 // SDL's table of held keys, indexed by key symbol, and its length (SDL_GetKeyState on the desktop).
 const Uint8* GetKeyTable(int* count);

@@ -56,7 +56,7 @@ const NamedKey NAMED_KEYS[] = {
     {"`", SDLK_BACKQUOTE},
 };
 
-const char* const ACTION_NAMES[ACTION_COUNT] = {"left", "right", "up", "down", "jump",
+const char* const ACTION_NAMES[ACTION_COUNT] = {"left", "right",   "up",   "down", "jump",
                                                 "cast", "restart", "back", "pause"};
 
 ActionKeys Keys(int first, int second = SDLK_UNKNOWN)

@@ -32,7 +32,8 @@ class SavegameTest : public ::testing::Test
 public:
     std::string SaveFolder() const { return mHome.Join("Documents/Zeru game is Tavrin"); }
     std::string SavePath() const { return SaveFolder() + "/slot1"; }
-    std::string TemporaryPath() const { return SavePath() + ".tmp"; }
+    // The temporary file of this process's saves.
+    std::string TemporaryPath() const { return SavePath() + ".tmp-" + std::to_string(getpid()); }
     void PlaceSaveFile(const std::string& contents) const
     {
         mHome.WriteFile("Documents/Zeru game is Tavrin/slot1", contents);
@@ -321,7 +322,7 @@ TEST_F(SavegameTest, FailedSaveKeepsTheOldFileAndTheProgressInMemory)
     savegame->GetQuestProgress("test")->IncrementCompletedLevelsCount();
 
     // The temporary file cannot be created: a folder (with something in it) holds its name.
-    mHome.WriteFile("Documents/Zeru game is Tavrin/slot1.tmp/keep", "");
+    fs::create_directories(TemporaryPath() + "/keep");
     EXPECT_FALSE(savegame->Save());
     EXPECT_EQ(old, ReadFileText(SavePath()));
     EXPECT_EQ(2, savegame->GetQuestProgress("test")->GetCompletedLevelsCount());
