@@ -66,7 +66,6 @@ private:
 
     const Quest* GetSelectedQuest() const;
     int GetCompletedLevelsCount() const;  // of the selected quest; 0 without one
-    void DrawCentred(const std::string& text, bool large, int y, const float* colour) const;
 
     Savegame* mSavegame;  // not owned
     std::unique_ptr<QuestList> mQuestList;

@@ -1,13 +1,13 @@
 // savegame_test.cpp -- the save file: its exact format, the reader's rules, and saving that never loses the old file
 #include "game/savegame.h"
 
+#include "support/scoped_unprivileged.h"
 #include "support/test_support.h"
 #include "utils/scoped_env.h"
 #include "utils/xml_file.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -363,20 +363,23 @@ TEST_F(SavegameTest, SaveIntoReadOnlyFolderKeepsTheOldFile)
     PlaceSaveFile(old);
     std::unique_ptr<Savegame> savegame = Load();
     savegame->GetQuestProgress("test")->IncrementCompletedLevelsCount();
+    // Root writes into read-only folders anyway, so the save is attempted as an unprivileged user,
+    // who may reach the folder (temporary folders are private to their owner) but not write in it.
+    for (const std::string& folder : {mHome.GetPath(), mHome.Join("Documents")})
+        chmod(folder.c_str(), 0755);
     chmod(SaveFolder().c_str(), 0555);
-
-    // Privileged users write into read-only folders anyway; there is nothing to show then.
-    std::string probe = SaveFolder() + "/probe";
-    int fd = open(probe.c_str(), O_WRONLY | O_CREAT, 0644);
-    if (fd >= 0)
+    bool saved = true;
     {
-        close(fd);
-        unlink(probe.c_str());
-        chmod(SaveFolder().c_str(), 0755);
-        GTEST_SKIP() << "folder permissions do not apply to this user";
+        ScopedUnprivileged unprivileged;
+        if (!unprivileged.IsActive())
+        {
+            chmod(SaveFolder().c_str(), 0755);
+            GTEST_SKIP() << "cannot take an unprivileged user's rights";
+        }
+        saved = savegame->Save();
     }
-    EXPECT_FALSE(savegame->Save());
     chmod(SaveFolder().c_str(), 0755);
+    EXPECT_FALSE(saved);
     EXPECT_EQ(old, ReadFileText(SavePath()));
     EXPECT_EQ(std::set<std::string>{"slot1"}, SaveFolderEntries());
 }
