@@ -365,14 +365,18 @@ bool ReadMap(const TiXmlElement* map, const TiledTileSet& tileSet, LevelGrid& gr
 bool ReadTmx(const std::string& path, const TiledTileSet& tileSet, LevelGrid& grid)
 {
     TiXmlDocument document;
-    const bool parsed = LoadXmlFile(document, path);
+    std::string why;
+    const bool parsed = LoadXmlFile(document, path, &why);
     const TiXmlElement* map = parsed ? document.RootElement() : nullptr;
     MapError error;
     grid = LevelGrid();
     if (!map || map->ValueStr() != "map")
     {
+        // The reader's own reason when it refused the file (it cannot be opened, is too large or
+        // too deep); only a file it read whole can be "not a Tiled map".
         Fail(error, nullptr,
              document.Error() ? std::string("not well-formed XML: ") + document.ErrorDesc()
+             : !parsed        ? why
                               : "not a Tiled map (no \"map\" element)");
         error.line = document.Error() ? document.ErrorRow() : 0;
     }
