@@ -403,7 +403,7 @@ TEST_F(TmxReading, BadMapsGiveOneErrorLineAndNoLevelFile)
         // Refused by the XML reader before they are read: the reason is the reader's own.
         {"larger than an XML file may be",
          with([&](TinyMap& m) { m.tileSet = "<!--" + std::string(MAX_XML_FILE_BYTES, '-') + "-->" + m.tileSet; }),
-         "error: larger than the 8 MiB an XML file may have"},
+         "error: cannot read the file: larger than the 8 MiB an XML file may have"},
         {"nested deeper than the readers go",
          with(
              [&](TinyMap& m)
@@ -416,7 +416,7 @@ TEST_F(TmxReading, BadMapsGiveOneErrorLineAndNoLevelFile)
                  }
                  m.tileSet = open + close + m.tileSet;
              }),
-         "error: nested deeper than 256 elements"},
+         "error: cannot read the file: nested deeper than 256 elements"},
     };
     for (const Case& c : cases)
     {

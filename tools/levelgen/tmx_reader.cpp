@@ -372,12 +372,12 @@ bool ReadTmx(const std::string& path, const TiledTileSet& tileSet, LevelGrid& gr
     grid = LevelGrid();
     if (!map || map->ValueStr() != "map")
     {
-        // The reader's own reason when it refused the file (it cannot be opened, is too large or
-        // too deep); only a file it read whole can be "not a Tiled map".
+        // The reader's own reason (cannot open, too large, nested too deep, not well-formed) when it
+        // refused the file; only a file it read without complaint is judged as a map.
         Fail(error, nullptr,
-             document.Error() ? std::string("not well-formed XML: ") + document.ErrorDesc()
-             : !parsed        ? why
-                              : "not a Tiled map (no \"map\" element)");
+             !parsed && !why.empty() ? "cannot read the file: " + why
+             : document.Error()      ? std::string("not well-formed XML: ") + document.ErrorDesc()
+                                     : "not a Tiled map (no \"map\" element)");
         error.line = document.Error() ? document.ErrorRow() : 0;
     }
     else if (ReadMap(map, tileSet, grid, error))
