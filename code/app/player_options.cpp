@@ -5,8 +5,8 @@
 #include "app_state/app_state.h"
 #include "app_state/app_state_manager.h"
 #include "audio/audio_sys.h"
-#include "game/game.h"
 #include "platform/platform.h"
+#include "rendering/render_sys.h"
 #include "utils/controller.h"
 #include "utils/keyboard.h"
 #include "utils/messages.h"
@@ -36,7 +36,8 @@ PlayerOptions::PlayerOptions(const std::string& settingsPath)
     std::memset(mKeys, 0, sizeof(mKeys));
     if (AudioSys::Get())
         AudioSys::Get()->SetSoundOn(mSettings.IsSoundOn());
-    Game::SetCalmFlashes(mSettings.IsCalmFlashes());
+    if (RenderSys::Get())
+        RenderSys::Get()->SetCalmFlashes(mSettings.IsCalmFlashes());
     Controller::Create();
     Controller::Get()->SetButtons(mSettings.GetSpaceButton(), mSettings.GetCtrlButton(), mSettings.GetEscapeButton());
     Controller::Get()->OpenDevices();
@@ -59,15 +60,23 @@ bool PlayerOptions::HandleEvent(const SDL_Event& event)
         return false;
     if (event.type == SDL_KEYDOWN)
         return IsQuitKey(event.key);
-    // Losing the keyboard, or the window being iconified, stops a running level.
-    const Uint8 focus = SDL_APPINPUTFOCUS | SDL_APPACTIVE;
-    if (event.type == SDL_ACTIVEEVENT && !event.active.gain && (event.active.state & focus) != 0)
+    // Losing the keyboard, or the window being iconified (a page hidden), stops a running level.
+    if (IsFocusLossEvent(event))
     {
         AppStateManager* manager = AppStateManager::Get();
         if (manager && manager->GetCurrentState())
             manager->GetCurrentState()->OnFocusLost();
     }
     return false;
+}
+
+void PlayerOptions::PollControllers()
+{
+    Controller* controller = Controller::Get();
+    if (TakeControllerConnected())
+        controller->OpenDevices();
+    if (controller->GetOpenDeviceCount() > 0)
+        UpdateControllers();
 }
 
 void PlayerOptions::UpdateKeyboard()
@@ -91,7 +100,7 @@ void PlayerOptions::HandleSwitchKeys()
     if (keyboard->IsKeyPressed(SDLK_F8))
     {
         mSettings.SetCalmFlashes(!mSettings.IsCalmFlashes());
-        Game::SetCalmFlashes(mSettings.IsCalmFlashes());
+        RenderSys::Get()->SetCalmFlashes(mSettings.IsCalmFlashes());
         changed = true;
     }
     if (keyboard->IsKeyPressed(SDLK_F9))
