@@ -5,8 +5,8 @@
 #include "app_state/app_state.h"
 #include "app_state/app_state_manager.h"
 #include "audio/audio_sys.h"
-#include "game/game.h"
 #include "platform/platform.h"
+#include "rendering/render_sys.h"
 #include "utils/controller.h"
 #include "utils/keyboard.h"
 #include "utils/messages.h"
@@ -36,7 +36,8 @@ PlayerOptions::PlayerOptions(const std::string& settingsPath)
     std::memset(mKeys, 0, sizeof(mKeys));
     if (AudioSys::Get())
         AudioSys::Get()->SetSoundOn(mSettings.IsSoundOn());
-    Game::SetCalmFlashes(mSettings.IsCalmFlashes());
+    if (RenderSys::Get())
+        RenderSys::Get()->SetCalmFlashes(mSettings.IsCalmFlashes());
     Controller::Create();
     Controller::Get()->SetButtons(mSettings.GetSpaceButton(), mSettings.GetCtrlButton(), mSettings.GetEscapeButton());
     Controller::Get()->OpenDevices();
@@ -99,7 +100,7 @@ void PlayerOptions::HandleSwitchKeys()
     if (keyboard->IsKeyPressed(SDLK_F8))
     {
         mSettings.SetCalmFlashes(!mSettings.IsCalmFlashes());
-        Game::SetCalmFlashes(mSettings.IsCalmFlashes());
+        RenderSys::Get()->SetCalmFlashes(mSettings.IsCalmFlashes());
         changed = true;
     }
     if (keyboard->IsKeyPressed(SDLK_F9))

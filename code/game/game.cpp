@@ -21,7 +21,6 @@
 #include "utils/typed_word_buffer.h"
 
 bool Game::sUnlockSoundPlayed = false;
-bool Game::sCalmFlashes = false;
 
 const char* LevelResultName(LevelResult result)
 {
