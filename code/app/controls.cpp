@@ -12,6 +12,7 @@ const std::vector<Control>& GetControls()
         {"everywhere", "F1", "f1", "these controls", NONE, NONE},
         {"everywhere", "Alt+F4 (either Alt key), Ctrl+Q, or closing the window", "alt+f4 or ctrl+q", "quit", NONE,
          NONE},
+        {"everywhere", "F7", "f7", "run timer", NONE, NONE},
         {"everywhere", "F8", "f8", "calm flashes", NONE, NONE},
         {"everywhere", "F9", "f9", "sound", NONE, NONE},
         {"everywhere", "F11", "f11", "full screen", NONE, NONE},

@@ -10,8 +10,8 @@
 #include "rendering/font.h"
 #include "rendering/render_sys.h"
 #include "rendering/screen_text.h"
-#include "utils/keyboard.h"
 #include "utils/key_map.h"
+#include "utils/keyboard.h"
 #include "utils/paths.h"
 
 bool HelpOverlay::sShown = false;
@@ -59,7 +59,6 @@ void Flow(std::vector<std::pair<std::string, std::string>>& lines, const std::st
             lines.push_back({"", items[i]});
     }
 }
-
 
 // Keeps the end of a long path, where its names are: "...is Tavrin/slot1".
 std::string FitPath(const std::string& path, int width)

@@ -24,6 +24,7 @@ LevelCompleteAppState::LevelCompleteAppState(Savegame* savegame, Game* game, con
     : mSavegame(savegame), mGame(game), mQuestId(questId), mLevelIndex(levelIndex), mResult(RESULT_COMPLETE),
       mShowThiefBadge(false), mSaveFailed(false)
 {
+    mRunFrames = mGame->GetRunFrames();
     GradeAndSave();
 }
 
@@ -155,5 +156,9 @@ void LevelCompleteAppState::Draw()
     // Below the other lines, so nothing moves: the player knows this run is not on disk.
     if (mSaveFailed)
         DrawCentred("progress not saved", false, (middle + 4) * lineHeight + smallOffset, TEXT_WHITE);
+    if (Game::IsRunTimerShown())
+        DrawCentred(RunTimeLine(), false, (middle + 5) * lineHeight + smallOffset, TEXT_WHITE);
     DrawCentred("press spacebar", true, (lineCount - 1) * lineHeight, TEXT_WHITE);
 }
+
+std::string LevelCompleteAppState::RunTimeLine() const { return "time " + RunTimeText(mRunFrames); }

@@ -24,8 +24,11 @@ public:
     // same level again (a new Game); Escape opens the level selection on it. Space wins over
     // both, R over Escape.
     virtual void Update();
-    // The frozen level, darkened, with the grade of this run (and a line when it was not saved).
+    // The frozen level, darkened, with the grade of this run (and a line when it was not saved);
+    // with the run timer on (F7), the run's time below.
     virtual void Draw();
+    // The run timer's line: "time 12.34".
+    std::string RunTimeLine() const;
 
     LevelResult GetResult() const { return mResult; }  // this run's grade
     bool ShowsThiefBadge() const { return mShowThiefBadge; }
@@ -48,7 +51,8 @@ private:
     int mLevelIndex;
     LevelResult mResult;
     bool mShowThiefBadge;
-    bool mSaveFailed;  // told on the screen for as long as it is shown
+    bool mSaveFailed;    // told on the screen for as long as it is shown
+    int mRunFrames = 0;  // the run's time
 
     static int sColorCounter;  // its own, not the level selection's; continues across instances
 };

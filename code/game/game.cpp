@@ -22,6 +22,14 @@
 
 bool Game::sUnlockSoundPlayed = false;
 bool Game::sCalmFlashes = false;
+bool Game::sRunTimerShown = false;
+
+std::string RunTimeText(int frames)
+{
+    const long long ms = frames > 0 ? frames * 16LL : 0;
+    const long long hundredths = ms % 1000 / 10;
+    return std::to_string(ms / 1000) + (hundredths < 10 ? ".0" : ".") + std::to_string(hundredths);
+}
 
 const char* LevelResultName(LevelResult result)
 {
@@ -63,6 +71,7 @@ Game::~Game()
 
 bool Game::Restart()
 {
+    mRunFrames = 0;
     mSpellCharges = 0;
     mSpell = SPELL_NONE;
     mStopTimer = 0;
@@ -268,6 +277,7 @@ void Game::Update()
     HandleTileContacts();
     CheckTypedWords();
     mFrameCount++;
+    mRunFrames++;
     TickStopTimer();
 }
 

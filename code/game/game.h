@@ -69,6 +69,10 @@ public:
     static const int CALM_CYCLE_FRAMES = 8;
     static void SetCalmFlashes(bool calm) { sCalmFlashes = calm; }
     static bool IsCalmFlashes() { return sCalmFlashes; }
+    // The run timer (F7), for every level (off at the start): the time of the run so far in the
+    // bottom-left corner, where nothing else of the level's display goes.
+    static void SetRunTimerShown(bool shown) { sRunTimerShown = shown; }
+    static bool IsRunTimerShown() { return sRunTimerShown; }
 
     bool IsComplete() const { return mState == LEVEL_COMPLETE; }
     LevelState GetState() const { return mState; }
@@ -81,6 +85,9 @@ public:
     bool HasUntakenKey() const { return mLevelHasKey && !mKeyTaken; }
     const std::string& GetLevelPath() const { return mLevelPath; }
     int GetFrameCount() const { return mFrameCount; }
+    // Updates since the last start or restart: the run's time in frames. Pauses, the controls
+    // and slow mode add nothing to it, as they run no update.
+    int GetRunFrames() const { return mRunFrames; }
     SpellType GetSpell() const { return mSpell; }          // read by the tests only
     int GetSpellCharges() const { return mSpellCharges; }  // read by the tests only
     int GetStopTimer() const { return mStopTimer; }        // read by the tests only
@@ -157,6 +164,7 @@ private:
     void BeginLevelTransform();
     void DrawTiles(bool fakePass);
     void DrawHud();
+    void DrawRunTimer();
     void DrawDeathScreen();
     void DrawHurtFrame();
 
@@ -178,6 +186,7 @@ private:
     Player* mPlayer;      // also in mObjects; null once removed
     bool mHurtFlash;      // draw one red frame next time
     int mFrameCount;      // Update calls since construction; never reset
+    int mRunFrames = 0;   // Update calls since the last (re)start
     SpellType mSpell;     // the spell this level grants
     int mSpellCharges;    // casts left
     int mStopTimer;       // frames left of the stop spell
@@ -191,4 +200,8 @@ private:
     // many doors open.
     static bool sUnlockSoundPlayed;
     static bool sCalmFlashes;
+    static bool sRunTimerShown;
 };
+
+// A run's time as the game shows it: frames of 16 ms in seconds to two places ("12.34").
+std::string RunTimeText(int frames);
