@@ -21,7 +21,7 @@ int main(int argc, char** argv)
         return 1;
     app.UsePlayerOptions(Settings::GetDefaultPath());
     App::QueueFirstScreen(new CracktroAppState());
-    RunFrames(app);
+    RunFrames([&app] { return app.RunFrame(); }, [&app] { return app.GetPacer().GetFrameTime(); });
     app.ShutDown();
     return 0;
 }

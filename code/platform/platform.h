@@ -7,9 +7,8 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <string>
-
-class App;
 
 // Readies the process before SDL starts. The desktop lets Mesa's software renderer draw on the
 // program's own thread (LP_NUM_THREADS=0) unless the player set a value of their own; the
@@ -21,16 +20,21 @@ void PreparePlatform();
 // The desktop checks for an X display before SDL may fall back to drawing on the text terminal.
 std::string WhyNoWindow();
 
-// Runs the program's frames (App::RunFrame) until one asks to quit, each filled to its frame time.
-// The desktop loops here and sleeps; on a page nothing asks to quit (closing the tab ends the
-// game), and every frame hands the page its turn, a late one too.
-void RunFrames(App& app);
+// Runs the program's frames until one asks to quit: runFrame is one frame without its sleep (true
+// on a quit request), and each frame is then filled to frameTime() milliseconds, read after the
+// frame (slow mode may have changed it). The desktop loops here and sleeps; on a page nothing asks
+// to quit (closing the tab ends the game), and every frame hands the page its turn, a late one too.
+void RunFrames(const std::function<bool()>& runFrame, const std::function<unsigned()>& frameTime);
 
 // Makes a file just written in the save folder durable where the platform needs a step of its
 // own: nothing on the desktop (the file is on disk); the browser copies its file system to the
 // page's persistent store and waits for it. False when that failed: the save does not count.
 // Meant to be called right after the file is replaced.
 bool SyncSaveFolder();
+
+// False where the platform cannot keep the save folder from one run to the next at all (a browser
+// that lets the page store nothing); the desktop always can.
+bool CanKeepSaveFolder();
 
 // SDL's table of held keys, indexed by key symbol, and its length (SDL_GetKeyState on the desktop).
 const Uint8* GetKeyTable(int* count);

@@ -1,4 +1,4 @@
-// paths.cpp -- the Linux side of the folder services: chdir, mkdir, /proc/self/exe, XDG documents
+// paths.cpp -- the folder services (chdir, mkdir, /proc/self/exe, XDG documents), on both platforms
 #include "utils/paths.h"
 
 #include <cstdlib>

@@ -146,6 +146,52 @@ TEST(ShippedArt, TilesAndSpritesUseOnlyTheMainPalette)
     EXPECT_GT(pictures, 0);
 }
 
+// Things that mean different things to the player share no colour but the black outline and the
+// deepest shadow, so a still frame tells them apart whatever stands beside what: an enemy on the
+// sunken halls' moss, a decoration beside a switch.
+TEST(ShippedArt, EnemiesSwitchesAndDecorationShareNoColour)
+{
+    struct Pair
+    {
+        const char* name;
+        std::vector<const char*> one;
+        std::vector<const char*> other;
+    };
+    const std::vector<const char*> slime = {"sprites/slime/default_0", "sprites/slime/default_1",
+                                            "sprites/slime/default_2"};
+    const std::vector<const char*> switches = {"tiles/switch_green", "tiles/switch_cyan", "tiles/switch_orange"};
+    const Pair pairs[] = {
+        {"the slime on the sunken halls' moss rock and fungus shelves", slime, {"tiles/deep_rock", "tiles/deep_shelf"}},
+        {"the slime beside a switch", slime, switches},
+        {"the glowcaps beside a switch", {"tiles/glowcap"}, switches},
+    };
+    const std::set<uint32_t> shared = {0x0c0a14ff, 0x262038ff};  // outline k, deep shadow d
+    auto colours = [](const std::vector<const char*>& names)
+    {
+        std::set<uint32_t> found;
+        for (const char* name : names)
+        {
+            PngImage picture;
+            EXPECT_TRUE(ReadPng(std::string(TAVRIN_BUILD_DIR) + "/data/gfx/" + name + ".png", picture)) << name;
+            for (int y = 0; y < picture.height; y++)
+                for (int x = 0; x < picture.width; x++)
+                    if (picture.Pixel(x, y)[3] != 0)
+                        found.insert(picture.PixelRgba(x, y));
+        }
+        return found;
+    };
+    for (const Pair& pair : pairs)
+    {
+        SCOPED_TRACE(pair.name);
+        const std::set<uint32_t> one = colours(pair.one);
+        const std::set<uint32_t> other = colours(pair.other);
+        ASSERT_FALSE(one.empty());
+        ASSERT_FALSE(other.empty());
+        for (uint32_t colour : one)
+            EXPECT_TRUE(shared.count(colour) || !other.count(colour)) << std::hex << "colour 0x" << colour;
+    }
+}
+
 // The sounds as the game gets them: through the audio system, from SDL_mixer, opened the way
 // the game opens it (44100 Hz, 16-bit, stereo). Their levels are matched so that no effect
 // drowns the others: peaks at most -1 dBFS, loudness (RMS) within 3 dB of the middle one.

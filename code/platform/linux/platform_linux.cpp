@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 
-#include "app/app.h"
-
 namespace
 {
 
@@ -36,18 +34,24 @@ std::string WhyNoWindow()
     return "no X display to open a window on (DISPLAY is not set)";
 }
 
-void RunFrames(App& app)
+void RunFrames(const std::function<bool()>& runFrame, const std::function<unsigned()>& frameTime)
 {
     bool quit = false;
     while (!quit)
     {
         const unsigned start = SDL_GetTicks();
-        quit = app.RunFrame();
-        app.GetPacer().Pace(start);
+        quit = runFrame();
+        // A slow frame is never made up for: the game counts frames, not time.
+        const unsigned elapsed = SDL_GetTicks() - start;
+        const unsigned target = frameTime();
+        if (elapsed < target)
+            SDL_Delay(target - elapsed);
     }
 }
 
 bool SyncSaveFolder() { return true; }
+
+bool CanKeepSaveFolder() { return true; }
 
 const Uint8* GetKeyTable(int* count) { return SDL_GetKeyState(count); }
 

@@ -1,18 +1,14 @@
 // platform_web.cpp -- the browser's platform services: the stored documents folder, the page's
-// frame loop, Emscripten's SDL key table and surfaces, and the page's check of an imported save
+// frame loop, Emscripten's SDL key table and surfaces
 #include "platform/platform.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
 #include <emscripten.h>
 
-#include <cstdio>
 #include <string>
 
-#include "app/app.h"
-#include "game/savegame.h"
 #include "utils/assert.h"
-#include "utils/paths.h"
 
 // Emscripten's own home folder; the documents folder under it is kept in the browser's IndexedDB.
 static const char* const DOCUMENTS_FOLDER = "/home/web_user/Documents";
@@ -99,19 +95,21 @@ void PreparePlatform()
 
 std::string WhyNoWindow() { return std::string(); }
 
-void RunFrames(App& app)
+void RunFrames(const std::function<bool()>& runFrame, const std::function<unsigned()>& frameTime)
 {
     // A page has no window to close and no Alt+F4 of its own: the game runs until the tab is
     // closed, and every save is already stored by then.
     for (;;)
     {
         const unsigned start = SDL_GetTicks();
-        app.RunFrame();
+        runFrame();
         CheckGlContext();
-        if (SDL_GetTicks() - start >= app.GetPacer().GetFrameTime())
+        const unsigned elapsed = SDL_GetTicks() - start;
+        const unsigned target = frameTime();
+        if (elapsed >= target)
             emscripten_sleep(0);  // a late frame still hands the page its turn (events, drawing)
         else
-            app.GetPacer().Pace(start);
+            SDL_Delay(target - elapsed);
     }
 }
 
@@ -122,6 +120,8 @@ bool SyncSaveFolder()
     TellPage("tavrinSaveFailed");
     return false;
 }
+
+bool CanKeepSaveFolder() { return sStorageKept; }
 
 const Uint8* GetKeyTable(int* count)
 {
@@ -168,28 +168,3 @@ bool LockPixels(SDL_Surface* surface) { return surface->pixels != nullptr; }
 void UnlockPixels(SDL_Surface*) {}
 
 int TextureEdgeClamp() { return GL_CLAMP_TO_EDGE; }
-
-// The page's import (page.js): the offered file, written beside the save file as IMPORT_FILE, is
-// read with the game's own save reader and, when it is a save, put in place of the stored
-// progress; otherwise it is removed, and the stored progress is as it was. Empty on success (the
-// page then stores the folder: this runs while the frame loop sleeps, which allows no second
-// wait); otherwise the reason, to finish the page's sentence "Not imported: <file> ...".
-extern "C" EMSCRIPTEN_KEEPALIVE const char* TavrinInstallImport()
-{
-    static std::string reason;
-    reason.clear();
-    const std::string savePath = GetSaveFolder() + "/slot1";
-    const std::string importPath = savePath + ".import";
-    // The reader's complaints about a broken file are the answer here, not messages for stderr.
-    AssertionHandler previous = SetAssertionHandler([](const char*, const char*, int) {});
-    const bool valid = Savegame::IsValidFile(importPath);
-    SetAssertionHandler(previous);
-    if (!valid)
-        reason = "is not a Tavrin save file";
-    else if (!sStorageKept)
-        reason = "cannot be kept: this browser does not let the page store data";
-    else if (std::rename(importPath.c_str(), savePath.c_str()) != 0)
-        reason = "could not be put in place";
-    std::remove(importPath.c_str());  // still there only when it was refused
-    return reason.c_str();
-}
