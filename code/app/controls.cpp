@@ -22,6 +22,7 @@ const std::vector<Control>& GetControls()
         {"level selection", "Left / Right", "", "choose", ACTION_LEFT, ACTION_RIGHT},
         {"level selection", "Page Up / Page Down", "page up / page down", "five levels", NONE, NONE},
         {"level selection", "Space or R", "", "play", ACTION_JUMP, ACTION_RESTART},
+        {"level selection", "Tab", "tab", "records (tab or escape closes)", NONE, NONE},
         {"playing", "Left / Right", "", "walk", ACTION_LEFT, ACTION_RIGHT},
         {"playing", "Up / Down", "", "climb", ACTION_UP, ACTION_DOWN},
         {"playing", "Space", "", "jump, with down: drop", ACTION_JUMP, NONE},

@@ -27,7 +27,7 @@ public:
     // The frozen level, darkened, with the grade of this run (and a line when it was not saved);
     // with the run timer on (F7), the run's time below.
     virtual void Draw();
-    // The run timer's line: "time 12.34".
+    // The run timer's line: "time 12.34", and the level's best from the records ("   best 11.02").
     std::string RunTimeLine() const;
 
     LevelResult GetResult() const { return mResult; }  // this run's grade
@@ -40,6 +40,7 @@ public:
 
 private:
     void GradeAndSave();
+    void RecordRun();        // into the records file, after the save
     void GoOn();             // Space
     void PlayAgain();        // R: stays when the level cannot be found or built
     void BackToSelection();  // Escape
@@ -51,8 +52,9 @@ private:
     int mLevelIndex;
     LevelResult mResult;
     bool mShowThiefBadge;
-    bool mSaveFailed;    // told on the screen for as long as it is shown
-    int mRunFrames = 0;  // the run's time
+    bool mSaveFailed;      // told on the screen for as long as it is shown
+    int mRunFrames = 0;    // the run's time
+    int mBestFrames = -1;  // the level's best complete time after this run; -1 when unknown
 
     static int sColorCounter;  // its own, not the level selection's; continues across instances
 };

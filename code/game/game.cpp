@@ -72,6 +72,7 @@ Game::~Game()
 bool Game::Restart()
 {
     mRunFrames = 0;
+    ++mStartCount;
     mSpellCharges = 0;
     mSpell = SPELL_NONE;
     mStopTimer = 0;

@@ -88,6 +88,8 @@ public:
     // Updates since the last start or restart: the run's time in frames. Pauses, the controls
     // and slow mode add nothing to it, as they run no update.
     int GetRunFrames() const { return mRunFrames; }
+    // Starts of the level: its first and every restart since (the records' attempts).
+    int GetStartCount() const { return mStartCount; }
     SpellType GetSpell() const { return mSpell; }          // read by the tests only
     int GetSpellCharges() const { return mSpellCharges; }  // read by the tests only
     int GetStopTimer() const { return mStopTimer; }        // read by the tests only
@@ -187,6 +189,7 @@ private:
     bool mHurtFlash;      // draw one red frame next time
     int mFrameCount;      // Update calls since construction; never reset
     int mRunFrames = 0;   // Update calls since the last (re)start
+    int mStartCount = 0;  // Restart calls, the first start included
     SpellType mSpell;     // the spell this level grants
     int mSpellCharges;    // casts left
     int mStopTimer;       // frames left of the stop spell

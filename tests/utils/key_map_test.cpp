@@ -46,10 +46,13 @@ TEST(KeyMap, TheRulesSeeTheirOwnKeysWhateverThePlayerHolds)
         std::vector<int> held;
         std::vector<int> down;
     };
-    const KeyMap wasd = MapWith({{ACTION_LEFT, {'a'}}, {ACTION_RIGHT, {'d'}}, {ACTION_UP, {'w'}}, {ACTION_DOWN, {'s'}}});
+    const KeyMap wasd =
+        MapWith({{ACTION_LEFT, {'a'}}, {ACTION_RIGHT, {'d'}}, {ACTION_UP, {'w'}}, {ACTION_DOWN, {'s'}}});
     const KeyMap swapped = MapWith({{ACTION_JUMP, {SDLK_LCTRL}}, {ACTION_CAST, {SDLK_SPACE}}});
     const Case cases[] = {
-        {"defaults leave the table as it is", KeyMap(), {SDLK_LEFT, SDLK_SPACE, 'q', SDLK_F8},
+        {"defaults leave the table as it is",
+         KeyMap(),
+         {SDLK_LEFT, SDLK_SPACE, 'q', SDLK_F8},
          {SDLK_SPACE, 'q', SDLK_LEFT, SDLK_F8}},
         {"a chosen key holds the action's key", wasd, {'a'}, {SDLK_LEFT}},
         {"the old key no longer does", wasd, {SDLK_LEFT, SDLK_SPACE}, {SDLK_SPACE}},
@@ -86,10 +89,12 @@ TEST(KeyMap, RepairSendsActionsThatShareAKeyOrHaveNoneHome)
     const Case cases[] = {
         {"defaults", KeyMap(), {}},
         {"distinct keys", MapWith({{ACTION_JUMP, {'x'}}, {ACTION_CAST, {'c'}}}), {}},
-        {"one key for two actions", MapWith({{ACTION_JUMP, {'x'}}, {ACTION_CAST, {'c', 'x'}}}),
+        {"one key for two actions",
+         MapWith({{ACTION_JUMP, {'x'}}, {ACTION_CAST, {'c', 'x'}}}),
          {ACTION_JUMP, ACTION_CAST}},
         {"another's default key", MapWith({{ACTION_BACK, {SDLK_RETURN}}}), {ACTION_BACK}},
-        {"a chain", MapWith({{ACTION_LEFT, {SDLK_UP}}, {ACTION_UP, {'x'}}, {ACTION_JUMP, {'x'}}}),
+        {"a chain",
+         MapWith({{ACTION_LEFT, {SDLK_UP}}, {ACTION_UP, {'x'}}, {ACTION_JUMP, {'x'}}}),
          {ACTION_LEFT, ACTION_UP, ACTION_JUMP}},
         {"no key", noKey, {ACTION_CAST}},
     };
