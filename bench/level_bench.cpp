@@ -14,11 +14,10 @@
 #include "gl_call_counter.h"
 #include "rendering/render_sys.h"
 #include "shipped_levels.h"
+#include "utils/asset_paths.h"
 
 namespace
 {
-
-const char* const TILESET_PATH = "data/tileset.xml";
 
 // Game::Create as the level selection calls it for every preview. The image cache is warmed by
 // one build first: in the game it stays filled for the whole run.

@@ -4,9 +4,12 @@
 #include "rendering/image.h"
 #include "rendering/render_sys.h"
 #include "utils/paths.h"
+#include "utils/xml_file.h"
 
 #include <SDL.h>
+#include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -46,8 +49,34 @@ const std::string& FuzzFolder()
     return folder;
 }
 
+namespace
+{
+
+int TreeDepth(const TiXmlNode* node)
+{
+    int deepest = 0;
+    for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
+        deepest = std::max(deepest, TreeDepth(child));
+    return node->ToElement() ? deepest + 1 : deepest;
+}
+
+}  // namespace
+
+void CheckDepthCap(const uint8_t* data, size_t size)
+{
+    TiXmlDocument document;
+    std::string why;
+    ParseXmlText(document, std::string(reinterpret_cast<const char*>(data), size), &why);
+    if (why.compare(0, 13, "nested deeper") != 0 && TreeDepth(&document) > MAX_XML_DEPTH)
+    {
+        std::fprintf(stderr, "fuzz: the reader let through elements nested %d deep\n", TreeDepth(&document));
+        std::abort();
+    }
+}
+
 std::string WriteInput(const std::string& name, const uint8_t* data, size_t size)
 {
+    CheckDepthCap(data, size);
     const std::string path = FuzzFolder() + "/" + name;
     std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

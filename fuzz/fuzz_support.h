@@ -14,8 +14,14 @@ void EnterProgramFolder();
 const std::string& FuzzFolder();
 
 // Writes the input bytes to name inside the private folder and returns the path; the same name
-// is rewritten for every input, so the folder never grows.
+// is rewritten for every input, so the folder never grows. Checks the depth cap on it first (see
+// CheckDepthCap).
 std::string WriteInput(const std::string& name, const uint8_t* data, size_t size);
+
+// Aborts (a finding) when the XML reader lets through bytes that TinyXML nests deeper than the
+// cap: the cap must count depth as the parser sees the text, or a deeper file than any fuzzer
+// input could hold would overflow the stack. Inputs are far too short to overflow it themselves.
+void CheckDepthCap(const uint8_t* data, size_t size);
 
 // Opens the render system and the game's window (320 x 176 in 1010 x 578) on the display of the
 // environment; exits the process when that fails, since no input could then be read at all.

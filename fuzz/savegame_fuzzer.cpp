@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string savePath = std::unique_ptr<Savegame>(Savegame::LoadOrCreate())->GetPath();
+    CheckDepthCap(data, size);
     {
         std::ofstream out(savePath.c_str(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

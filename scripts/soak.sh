@@ -23,11 +23,8 @@ else
   runs=("--seed 1 --frames 10000")
 fi
 
-# Configured exactly as scripts/test_sanitized.sh does, so both share one build.
-bash "$root/scripts/deps.sh" fuzz
-cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DTAVRIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target soak content
+# The sanitized build scripts/test_sanitized.sh uses too.
+bash "$root/scripts/sanitizer/build.sh" soak content
 
 source "$root/scripts/scratch_env.sh"
 source "$root/scripts/sanitizer/reports.sh"

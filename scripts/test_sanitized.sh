@@ -10,12 +10,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TAVRIN_ASAN_BUILD_DIR:-$root/build-asan}"
 
-# clang rather than gcc: gcc's combined runtime drops UndefinedBehaviorSanitizer reports once
-# AddressSanitizer writes to a log file, and the log files are how every report is caught.
-bash "$root/scripts/deps.sh" fuzz
-cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DTAVRIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)"
+bash "$root/scripts/sanitizer/build.sh"
 
 source "$root/scripts/scratch_env.sh"
 source "$root/scripts/sanitizer/reports.sh"

@@ -10,7 +10,8 @@ if [ -n "$(found)" ]; then
 fi
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
-apt_get() { "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@"; }
+# The project's one apt-get: root or sudo, waiting for the package manager's locks.
+apt_get() { bash "$(dirname "${BASH_SOURCE[0]}")/apt_get.sh" "$@"; }
 
 # apt-get source needs the archive's source lists: the same archive the machine already uses,
 # with deb-src added, in a list of our own.

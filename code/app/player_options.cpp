@@ -161,6 +161,11 @@ bool PlayerOptions::SetFullScreen(bool fullScreen)
 void PlayerOptions::Save()
 {
     // A settings file that cannot be written costs the player nothing but the memory of it.
-    if (!mPath.empty() && (!mSettings.Save(mPath) || !SyncSaveFolder()))
-        PrintMessage("Settings: could not write %s", mPath.c_str());
+    if (mPath.empty())
+        return;
+    std::string why;
+    if (!mSettings.Save(mPath, &why))
+        PrintMessage("Settings: could not write %s (%s)", mPath.c_str(), why.c_str());
+    else if (!SyncSaveFolder())
+        PrintMessage("Settings: could not write %s (the browser's store did not take it)", mPath.c_str());
 }

@@ -200,11 +200,6 @@ bool ChooseLevelAppState::ShowsThiefBadge() const
     return progress && progress->HasThiefBadge();
 }
 
-void ChooseLevelAppState::DrawCentred(const std::string& text, bool large, int y, const float* colour) const
-{
-    DrawCentredLine(ScreenFont(large), text, y, colour[0], colour[1], colour[2]);
-}
-
 void ChooseLevelAppState::Draw()
 {
     RenderSys* render = RenderSys::Get();
@@ -227,21 +222,21 @@ void ChooseLevelAppState::Draw()
     const float* levelColour = mFocusRow == ROW_LEVEL ? cycling : TEXT_WHITE;
 
     const Quest* quest = GetSelectedQuest();
-    DrawCentred("select a quest", true, 1 * lineHeight, questColour);
+    DrawScreenLine(true, "select a quest", 1 * lineHeight, questColour);
     if (quest)
-        DrawCentred(quest->GetTitle(), true, 2 * lineHeight, questColour);
-    DrawCentred("select a level", true, 6 * lineHeight, levelColour);
+        DrawScreenLine(true, quest->GetTitle(), 2 * lineHeight, questColour);
+    DrawScreenLine(true, "select a level", 6 * lineHeight, levelColour);
     if (quest)
     {
-        DrawCentred(GetLevelCounterText(), true, 7 * lineHeight, levelColour);
-        DrawCentred(GetResultText(), false, 11 * lineHeight, TEXT_WHITE);
+        DrawScreenLine(true, GetLevelCounterText(), 7 * lineHeight, levelColour);
+        DrawScreenLine(false, GetResultText(), 11 * lineHeight, TEXT_WHITE);
         if (ShowsThiefBadge())
-            DrawCentred("thief badge!", false, 12 * lineHeight, TEXT_WHITE);
+            DrawScreenLine(false, "thief badge!", 12 * lineHeight, TEXT_WHITE);
         const QuestLevel* level = quest->GetLevel(mLevelIndex);
         if (level)
-            DrawCentred(level->GetTitle(), true, 9 * lineHeight, TEXT_WHITE);
+            DrawScreenLine(true, level->GetTitle(), 9 * lineHeight, TEXT_WHITE);
     }
-    DrawCentred("press spacebar to play", true, (lineCount - 1) * lineHeight, TEXT_WHITE);
+    DrawScreenLine(true, "press spacebar to play", (lineCount - 1) * lineHeight, TEXT_WHITE);
 }
 
 // ---- the records page ----
@@ -320,7 +315,7 @@ void ChooseLevelAppState::DrawRecordsPage()
     RenderSys::Get()->FillScreen(0.0f, 0.0f, 0.0f, 0.5f);
     const Font* small = ScreenFont(false);
     const Quest* quest = GetSelectedQuest();
-    DrawCentred(quest ? quest->GetTitle() + " records" : std::string("records"), true, 2, TEXT_WHITE);
+    DrawScreenLine(true, quest ? quest->GetTitle() + " records" : std::string("records"), 2, TEXT_WHITE);
     const std::vector<std::vector<std::string>> rows = GetRecordsRows();
     const std::vector<std::string> totals = GetRecordsTotals();
     // As many levels as fit above the totals, the selected one among them.
@@ -341,7 +336,7 @@ void ChooseLevelAppState::DrawRecordsPage()
     y = bottom + 2;
     for (const std::string& line : totals)
     {
-        DrawCentred(line, false, y, TEXT_WHITE);
+        DrawScreenLine(false, line, y, TEXT_WHITE);
         y += RECORDS_ROW;
     }
 }

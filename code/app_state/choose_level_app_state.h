@@ -77,7 +77,6 @@ private:
 
     const Quest* GetSelectedQuest() const;
     int GetCompletedLevelsCount() const;  // of the selected quest; 0 without one
-    void DrawCentred(const std::string& text, bool large, int y, const float* colour) const;
     void UpdateRecordsPage();  // Tab (or Escape) closes it
     void DrawRecordsPage();
 

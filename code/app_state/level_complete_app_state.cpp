@@ -141,11 +141,6 @@ void LevelCompleteAppState::BackToSelection()
     mSavegame = nullptr;
 }
 
-void LevelCompleteAppState::DrawCentred(const std::string& text, bool large, int y, const float* colour) const
-{
-    DrawCentredLine(ScreenFont(large), text, y, colour[0], colour[1], colour[2]);
-}
-
 void LevelCompleteAppState::Draw()
 {
     RenderSys* render = RenderSys::Get();
@@ -163,19 +158,19 @@ void LevelCompleteAppState::Draw()
     float cycling[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     CycleColour(sColorCounter, SCREEN_HUE_STEP, cycling[0], cycling[1], cycling[2]);
 
-    DrawCentred("level complete", true, (middle - 1) * lineHeight, cycling);
-    DrawCentred(mResult > RESULT_COMPLETE ? "thou art truly tavrin" : "try collecting all treasures", true,
-                middle * lineHeight, cycling);
+    DrawScreenLine(true, "level complete", (middle - 1) * lineHeight, cycling);
+    DrawScreenLine(true, mResult > RESULT_COMPLETE ? "thou art truly tavrin" : "try collecting all treasures",
+                   middle * lineHeight, cycling);
     if (mResult != RESULT_COMPLETE)
-        DrawCentred(LevelResultName(mResult), false, (middle + 2) * lineHeight + smallOffset, TEXT_WHITE);
+        DrawScreenLine(false, LevelResultName(mResult), (middle + 2) * lineHeight + smallOffset, TEXT_WHITE);
     if (mShowThiefBadge)
-        DrawCentred("thief badge!", false, (middle + 3) * lineHeight + smallOffset, TEXT_WHITE);
+        DrawScreenLine(false, "thief badge!", (middle + 3) * lineHeight + smallOffset, TEXT_WHITE);
     // Below the other lines, so nothing moves: the player knows this run is not on disk.
     if (mSaveFailed)
-        DrawCentred("progress not saved", false, (middle + 4) * lineHeight + smallOffset, TEXT_WHITE);
+        DrawScreenLine(false, "progress not saved", (middle + 4) * lineHeight + smallOffset, TEXT_WHITE);
     if (Game::IsRunTimerShown())
-        DrawCentred(RunTimeLine(), false, (middle + 5) * lineHeight + smallOffset, TEXT_WHITE);
-    DrawCentred("press spacebar", true, (lineCount - 1) * lineHeight, TEXT_WHITE);
+        DrawScreenLine(false, RunTimeLine(), (middle + 5) * lineHeight + smallOffset, TEXT_WHITE);
+    DrawScreenLine(true, "press spacebar", (lineCount - 1) * lineHeight, TEXT_WHITE);
 }
 
 std::string LevelCompleteAppState::RunTimeLine() const

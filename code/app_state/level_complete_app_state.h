@@ -44,7 +44,6 @@ private:
     void GoOn();             // Space
     void PlayAgain();        // R: stays when the level cannot be found or built
     void BackToSelection();  // Escape
-    void DrawCentred(const std::string& text, bool large, int y, const float* colour) const;
 
     Savegame* mSavegame;  // not owned
     std::unique_ptr<Game> mGame;

@@ -2,6 +2,7 @@
 #include "audio/audio_sys.h"
 
 #include "utils/assert.h"
+#include "utils/paths.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -85,7 +86,8 @@ Mix_Chunk* AudioSys::GetSound(const std::string& path)
         return found->second;
     // A failed load is cached too, so a missing file is looked for once, not every frame.
     Mix_Chunk* chunk = nullptr;
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    // Only a regular file: a named pipe in its place would make the load wait for good.
+    SDL_RWops* file = FileExists(path) ? SDL_RWFromFile(path.c_str(), "rb") : nullptr;
     if (file)
         chunk = Mix_LoadWAV_RW(file, 1);
     mSounds[path] = chunk;

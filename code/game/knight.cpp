@@ -145,9 +145,7 @@ void Knight::UpdateWalking()
     if (TryStartClimb())
         return;
 
-    CollisionRect box;
-    GetCollisionRect(box);
-    if (mGame->CanMoveDown(box, false))
+    if (HasNothingBelow())
         mState = KNIGHT_FALL;
     else
         WalkStep();
@@ -158,9 +156,7 @@ void Knight::UpdateFalling()
     if (TryStartClimb())
         return;
 
-    CollisionRect box;
-    GetCollisionRect(box);
-    if (mGame->CanMoveDown(box, false))
+    if (HasNothingBelow())
     {
         mY += 1;
         WalkStep();  // steers while falling

@@ -286,9 +286,7 @@ void Player::CheckTypedWords()
 
 void Player::UpdateStand()
 {
-    CollisionRect box;
-    GetCollisionRect(box);
-    if (mGame->CanMoveDown(box, false))
+    if (HasNothingBelow())
     {
         StartFall();
         return;
@@ -314,15 +312,7 @@ void Player::UpdateStand()
 
     if (Pressed(SDLK_SPACE))
     {
-        if (Held(SDLK_DOWN))
-        {
-            mDropThrough = true;
-            StartFall();
-        }
-        else
-        {
-            StartJump(0);
-        }
+        DropOrJump(0);
         return;
     }
 
@@ -331,9 +321,7 @@ void Player::UpdateStand()
 
 void Player::UpdateWalk()
 {
-    CollisionRect box;
-    GetCollisionRect(box);
-    if (mGame->CanMoveDown(box, false))
+    if (HasNothingBelow())
     {
         StartFall();
         return;
@@ -349,16 +337,19 @@ void Player::UpdateWalk()
     }
 
     if (Pressed(SDLK_SPACE))
+        DropOrJump(mFacingRight ? 1 : -1);
+}
+
+void Player::DropOrJump(int jumpDir)
+{
+    if (Held(SDLK_DOWN))
     {
-        if (Held(SDLK_DOWN))
-        {
-            mDropThrough = true;
-            StartFall();
-        }
-        else
-        {
-            StartJump(mFacingRight ? 1 : -1);
-        }
+        mDropThrough = true;
+        StartFall();
+    }
+    else
+    {
+        StartJump(jumpDir);
     }
 }
 

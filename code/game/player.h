@@ -60,6 +60,8 @@ private:
     void StartFall();
     void StartClimb();
     void StartJump(int dir);
+    // Space on the ground: with Down held, a drop through the floor; otherwise a jump in dir.
+    void DropOrJump(int jumpDir);
 
     // State handlers.
     void UpdateStand();

@@ -13,6 +13,7 @@
 #include <tinyxml.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -106,6 +107,23 @@ bool QuestProgress::LoadFromXml(const TiXmlElement* element)
     return true;
 }
 
+void QuestProgress::MergeFrom(QuestProgress& other)
+{
+    const int count = std::max(mCompletedLevelsCount, other.mCompletedLevelsCount);
+    const int mine = mCompletedLevelsCount;
+    mCompletedLevelsCount = count;
+    for (int levelNum = 0; levelNum < std::min(count, other.mCompletedLevelsCount); ++levelNum)
+    {
+        const LevelProgress* theirs = other.GetLevelProgress(levelNum);
+        LevelProgress* ours = GetLevelProgress(levelNum);
+        // Levels this run has not completed yet take the other copy's record as it is.
+        if (levelNum >= mine)
+            *ours = LevelProgress();
+        ours->SetProgress(std::max(ours->GetProgress(), theirs->GetProgress()));
+        ours->SetThiefBadge(ours->HasThiefBadge() || theirs->HasThiefBadge());
+    }
+}
+
 // ---- Savegame -----------------------------------------------------------------
 
 namespace
@@ -136,12 +154,33 @@ Savegame* Savegame::LoadOrCreate()
     Savegame* savegame = new Savegame(path);
     if (savegame->LoadFromFile())
         return savegame;
-    // A missing, damaged or foreign file: start afresh; the next save replaces it, but a file that
-    // was there is copied aside first, so whatever progress it held can still be recovered.
+    // A missing, damaged or foreign file: start afresh. The next save replaces it, but a file
+    // that is there then and still refused is copied aside first, so whatever progress it held
+    // can still be recovered.
     delete savegame;
     Savegame* fresh = new Savegame(path);
-    fresh->mUnreadableFileToKeep = IsRegularFile(path);
+    fresh->mRefusedAtLoad = StampOf(path, &fresh->mRefusedStamp);
     return fresh;
+}
+
+bool Savegame::FileStamp::operator==(const FileStamp& other) const
+{
+    return device == other.device && inode == other.inode && size == other.size && seconds == other.seconds &&
+           nanoseconds == other.nanoseconds;
+}
+
+// False when nothing is there (through links).
+bool Savegame::StampOf(const std::string& file, FileStamp* stamp)
+{
+    struct stat info;
+    if (stat(file.c_str(), &info) != 0)
+        return false;
+    stamp->device = info.st_dev;
+    stamp->inode = info.st_ino;
+    stamp->size = static_cast<unsigned long long>(info.st_size);
+    stamp->seconds = info.st_mtim.tv_sec;
+    stamp->nanoseconds = info.st_mtim.tv_nsec;
+    return true;
 }
 
 bool Savegame::LoadFromFile()
@@ -149,7 +188,11 @@ bool Savegame::LoadFromFile()
     // A parse error is not fatal by itself: whatever elements were read are examined below.
     TiXmlDocument doc;
     LoadXmlFile(doc, mPath);
+    return LoadFromDocument(doc);
+}
 
+bool Savegame::LoadFromDocument(const TiXmlDocument& doc)
+{
     const TiXmlElement* root = doc.FirstChildElement();
     if (!root || root->ValueStr() != "TavrinSavegame")
         return false;
@@ -164,6 +207,17 @@ bool Savegame::LoadFromFile()
         mQuestProgressMap[questProgress->GetQuestId()].reset(questProgress);
     }
     return true;
+}
+
+void Savegame::MergeFrom(Savegame& other)
+{
+    for (auto& entry : other.mQuestProgressMap)
+    {
+        std::unique_ptr<QuestProgress>& ours = mQuestProgressMap[entry.first];
+        if (!ours)
+            ours.reset(new QuestProgress(entry.first));
+        ours->MergeFrom(*entry.second);
+    }
 }
 
 QuestProgress* Savegame::GetQuestProgress(const std::string& questId)
@@ -222,40 +276,6 @@ std::string Savegame::WriteText()
 namespace
 {
 
-// More links than this in a row are a loop.
-const int MAX_LINK_HOPS = 40;
-
-// The file a save replaces: the save file itself, or the file a symbolic link by its name points
-// at, through any chain of links (a dangling one names the file to create). Empty for a loop.
-std::string ReplacedFile(const std::string& path)
-{
-    std::string current = path;
-    for (int hop = 0; hop < MAX_LINK_HOPS; ++hop)
-    {
-        char target[4096];
-        ssize_t length = readlink(current.c_str(), target, sizeof target);
-        if (length < 0)
-            return current;
-        if (length == static_cast<ssize_t>(sizeof target))
-            return "";
-        std::string next(target, static_cast<size_t>(length));
-        current = next[0] == '/' ? next : DirectoryOf(current) + "/" + next;
-    }
-    return "";
-}
-
-// The user may replace the file: it is not there yet, or it opens for writing (a read-only save
-// file is the user's wish to keep it as it is). Opened without truncating, and without waiting
-// should it be a named pipe.
-bool MayReplace(const std::string& file)
-{
-    int fd = open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT;
-    close(fd);
-    return true;
-}
-
 // "YYYYMMDD-HHMMSS" of the local time now.
 std::string TimeStamp()
 {
@@ -274,8 +294,8 @@ const int MAX_COPY_NAMES = 100;
 
 // Copies file, the save file the reader refused, to "slot1.unreadable-YYYYMMDD-HHMMSS" beside the
 // save file (with "-2", "-3", ... when that name is taken: an earlier copy is never overwritten) and
-// names the copy on stderr. False when no copy could be made.
-bool Savegame::KeepUnreadableCopy(const std::string& file)
+// names the copy on stderr. False, with the reason in *why, when no copy could be made.
+bool Savegame::KeepUnreadableCopy(const std::string& file, std::string* why)
 {
     const std::string base = mPath + ".unreadable-" + TimeStamp();
     for (int attempt = 1; attempt <= MAX_COPY_NAMES; ++attempt)
@@ -289,22 +309,71 @@ bool Savegame::KeepUnreadableCopy(const std::string& file)
         if (errno != EEXIST)
             break;
     }
-    PrintMessage("progress not saved: the save file %s could not be read, and no copy of it could be made (%s)",
-                 mPath.c_str(), std::strerror(errno));
+    *why =
+        std::string("the save file could not be read, and no copy of it could be made (") + std::strerror(errno) + ")";
     return false;
 }
 
 namespace
 {
 
-// One line on stderr saying which file keeps the old progress, and why the new one is not saved.
-bool SaveFailed(const std::string& file, int error)
+// An id with a control character cannot be written so that it reads back the same: a line end
+// comes back as another one, a zero ends the text, and XML 1.0 allows none of the others. No
+// quest can have such an id (add-ons are refused for it), so its record would be no one's.
+bool IsWritableId(const std::string& id)
 {
-    PrintMessage("progress not saved: %s cannot be replaced (%s)", file.c_str(), std::strerror(error));
-    return false;
+    for (unsigned char c : id)
+        if (c < 0x20 || c == 0x7f)
+            return false;
+    return true;
 }
 
 }  // namespace
+
+// Leaves out the records whose id cannot be written, with one line each.
+void Savegame::DropUnwritableRecords()
+{
+    for (auto it = mQuestProgressMap.begin(); it != mQuestProgressMap.end();)
+    {
+        if (IsWritableId(it->first))
+        {
+            ++it;
+            continue;
+        }
+        PrintMessage("the progress of quest \"%s\" is left out of the save file: its id has a control character",
+                     it->first.substr(0, 64).c_str());
+        it = mQuestProgressMap.erase(it);
+    }
+}
+
+// The text, read by the reader as the game would read the file, gives this progress again.
+bool Savegame::ReadsBackTheSame(const std::string& text)
+{
+    TiXmlDocument doc;
+    Savegame readBack(mPath);
+    return ParseXmlText(doc, text) && readBack.LoadFromDocument(doc) && readBack.WriteText() == text;
+}
+
+// Under the lock: what is on disk now joins this run's progress, and the whole is written.
+bool Savegame::ComposeSave(const std::string& file, std::string* text, std::string* why)
+{
+    FileStamp stamp;
+    const bool refusedBefore = mRefusedAtLoad && StampOf(file, &stamp) && stamp == mRefusedStamp;
+    Savegame onDisk(file);
+    if (!refusedBefore && onDisk.LoadFromFile())
+        MergeFrom(onDisk);
+    else if (IsRegularFile(file) && !KeepUnreadableCopy(file, why))
+        return false;  // the refused file's bytes are kept before anything replaces them
+    mRefusedAtLoad = false;
+    DropUnwritableRecords();
+    *text = WriteText();
+    if (!ReadsBackTheSame(*text))
+    {
+        *why = "the progress would not read back as it is";
+        return false;
+    }
+    return true;
+}
 
 bool Savegame::IsValidFile(const std::string& path)
 {
@@ -314,19 +383,19 @@ bool Savegame::IsValidFile(const std::string& path)
 
 bool Savegame::Save()
 {
-    // Through a link, its target is replaced, so the link keeps pointing at the progress.
-    const std::string file = ReplacedFile(mPath);
-    if (file.empty())
-        return SaveFailed(mPath, ELOOP);
-    if (!MayReplace(file))
-        return SaveFailed(file, errno);
-    // The refused file's bytes are kept before anything replaces them.
-    if (mUnreadableFileToKeep && IsRegularFile(file) && !KeepUnreadableCopy(file))
+    std::string file;
+    std::string why;
+    const bool replaced = ReplaceFileLocked(
+        mPath,
+        [this](const std::string& target, std::string* text, std::string* reason)
+        { return ComposeSave(target, text, reason); },
+        &file, &why);
+    if (!replaced)
+    {
+        // One line saying which file keeps the old progress, and why the new one is not saved.
+        PrintMessage("progress not saved: %s cannot be replaced (%s)", file.c_str(), why.c_str());
         return false;
-    mUnreadableFileToKeep = false;
-    // Written beside the file as "<file>.tmp" and renamed over it.
-    if (!ReplaceFileDurably(file, WriteText()))
-        return SaveFailed(file, errno);
+    }
     // Where the platform keeps the folder in a store of its own (the browser's), the save counts
     // once it is there.
     if (!SyncSaveFolder())

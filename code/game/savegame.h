@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class TiXmlDocument;
 class TiXmlElement;
 
 // No quest has this many levels. A saved count or record list beyond it means a broken file, and
@@ -57,6 +58,10 @@ public:
     // Fills the record from element; false when the element is not a valid quest record.
     bool LoadFromXml(const TiXmlElement* element);
 
+    // Takes in what another copy of the game saved for the same quest: the larger completed
+    // count and, level by level, the better grade and either badge.
+    void MergeFrom(QuestProgress& other);
+
 private:
     std::string mQuestId;
     int mCompletedLevelsCount;
@@ -71,12 +76,16 @@ public:
     // broken file gives empty progress. Never null; the caller owns the result.
     static Savegame* LoadOrCreate();
 
-    // Writes the whole progress. The file is replaced in one step (a temporary file in the same
-    // folder, flushed to disk, renamed over it), so a failed or interrupted save leaves the old
-    // file as it was; through a symbolic link, the file it points at is replaced and the link
-    // stays. A file the reader refused is first copied aside (see KeepUnreadableCopy). False when
-    // the file could not be written, the user may not write it, or the copy could not be made;
-    // the progress stays in memory then.
+    // Writes the whole progress, through ReplaceFileLocked (utils/durable_file.h): under the save
+    // folder's lock, the file on disk is read again and what another running copy of the game
+    // saved in it is merged into this progress (per level the better grade and either badge, per
+    // quest the larger count; quests this run does not know are kept), then the file is replaced
+    // in one step. Through a symbolic link, the file it points at is replaced and the link stays;
+    // a link to anything but a regular file or a new name is refused. A file the reader refuses is
+    // first copied aside (see KeepUnreadableCopy). The text written is read back by the reader
+    // before it replaces anything, and must give the same progress. False, with one line on
+    // stderr, when the file could not be written, the user may not write it, or the copy could not
+    // be made; the progress stays in memory then.
     bool Save();
 
     // True when the file at path is a save file that LoadOrCreate would take (nothing is kept).
@@ -91,11 +100,25 @@ private:
     explicit Savegame(const std::string& path);
 
     bool LoadFromFile();
+    bool LoadFromDocument(const TiXmlDocument& doc);
+    void MergeFrom(Savegame& other);
+    void DropUnwritableRecords();
     std::string WriteText();
-    bool KeepUnreadableCopy(const std::string& file);
+    bool ReadsBackTheSame(const std::string& text);
+    bool ComposeSave(const std::string& file, std::string* text, std::string* why);
+    bool KeepUnreadableCopy(const std::string& file, std::string* why);
 
     std::string mPath;
-    // The file at mPath was there but refused by the reader, and is not yet copied aside.
-    bool mUnreadableFileToKeep = false;
+    // The file the reader refused at load, as stat saw it: while it is that very file, a save
+    // copies it aside without reading it again (which would report its faults a second time).
+    struct FileStamp
+    {
+        unsigned long long device = 0, inode = 0, size = 0;
+        long long seconds = 0, nanoseconds = 0;
+        bool operator==(const FileStamp& other) const;
+    };
+    static bool StampOf(const std::string& file, FileStamp* stamp);
+    bool mRefusedAtLoad = false;
+    FileStamp mRefusedStamp;
     std::map<std::string, std::unique_ptr<QuestProgress>> mQuestProgressMap;
 };

@@ -1,7 +1,7 @@
 // spells.h -- the spell a level can grant and the names the display shows
 #pragma once
 
-// Stored in the level as a 32-bit integer.
+// A level grants one through its spell marker ("spell_fireball", "spell_stop"), read as it is built.
 enum SpellType
 {
     SPELL_NONE = 0,

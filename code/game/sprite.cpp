@@ -113,6 +113,12 @@ bool Sprite::MoveUp()
     return true;
 }
 
+bool Sprite::HasNothingBelow() const
+{
+    CollisionRect box;
+    return mGame->CanMoveDown(GetCollisionRect(box), false);
+}
+
 bool Sprite::MoveDown(bool dropThrough)
 {
     CollisionRect box;

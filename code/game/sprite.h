@@ -67,6 +67,10 @@ public:
     bool MoveRight();
 
 protected:
+    // True when the level would let this sprite's box step one pixel down without dropping
+    // through a floor: nothing holds it up, and it falls.
+    bool HasNothingBelow() const;
+
     void DrawAnchored(Image* image, bool mirror, float r, float g, float b) const;
 
     std::string mFolder;                           // folder of the animation files, ending in "/"

@@ -15,7 +15,7 @@ namespace
 const float CORNERS[8] = {0, 0, 1, 0, 1, 1, 0, 1};
 const int PLAIN = 0;
 const int FAKE = 1;
-// Distinct images a pass makes room for up front (the shipped tile set has 29 drawn tiles), so
+// Distinct images a pass makes room for up front (the shipped tile set has 34 drawn tiles), so
 // that a change bringing a new picture into a pass does not allocate either.
 const size_t GROUP_ROOM = 64;
 

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "utils/assert.h"
 #include "utils/math.h"
+#include "utils/paths.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -154,7 +155,8 @@ void Image::UploadAllAgain()
 bool Image::LoadFromFile(const std::string& path)
 {
     GenerateTexture();
-    SDL_Surface* surface = IMG_Load(path.c_str());
+    // Only a regular file: a named pipe in its place would make the load wait for good.
+    SDL_Surface* surface = FileExists(path) ? IMG_Load(path.c_str()) : nullptr;
     KeepPixelsInMemory(surface);
     if (!surface)
     {

@@ -4,6 +4,7 @@
 #include "rendering/animation.h"
 #include "rendering/image_cache.h"
 #include "utils/assert.h"
+#include "utils/math.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -13,20 +14,6 @@
 const float BORDER_COLOR[4] = {124.0f / 255.0f, 112.0f / 255.0f, 218.0f / 255.0f, 1.0f};
 
 RenderSys* RenderSys::sInstance = nullptr;
-
-namespace
-{
-
-// The smallest power of two at least n: texture sides for OpenGL 1.x and WebGL 1.
-int NextPowerOfTwo(int n)
-{
-    int p = 1;
-    while (p < n)
-        p *= 2;
-    return p;
-}
-
-}  // namespace
 
 RenderSys::RenderSys()
     : mScreen(nullptr), mVirtualSizeX(0), mVirtualSizeY(0), mWindowSizeX(0), mWindowSizeY(0),

@@ -10,11 +10,11 @@ class AnimationCache;
 // Colour of the bands around the scaled game area.
 extern const float BORDER_COLOR[4];
 
-// One instance, made by the main function before anything is drawn or loaded. All drawing is in
-// virtual-screen pixels: origin top-left, x to the right, y downwards. A frame is composed at
-// the virtual size in the bottom-left corner of the back buffer and scaled into the window once,
-// at its end: the software renderer then shades each drawn pixel once instead of scale x scale
-// times.
+// One instance, made by App::StartUp (for the game, the tools and the benchmarks alike) before
+// anything is drawn or loaded. All drawing is in virtual-screen pixels: origin top-left, x to the
+// right, y downwards. A frame is composed at the virtual size in the bottom-left corner of the
+// back buffer and scaled into the window once, at its end: the software renderer then shades each
+// drawn pixel once instead of scale x scale times.
 class RenderSys
 {
 public:

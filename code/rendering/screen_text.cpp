@@ -23,6 +23,11 @@ int CentredX(const Font* font, const std::string& text)
     return (RenderSys::Get()->GetVirtualSizeX() - font->GetTextWidth(text)) / 2;
 }
 
+void DrawScreenLine(bool large, const std::string& text, int y, const float* colour)
+{
+    DrawCentredLine(ScreenFont(large), text, y, colour[0], colour[1], colour[2]);
+}
+
 void DrawCentredLine(const Font* font, const std::string& text, int y, float r, float g, float b, float a)
 {
     font->Draw(text, CentredX(font, text), y, r, g, b, a);

@@ -24,6 +24,8 @@ const Font* ScreenFont(bool large);
 int CentredX(const Font* font, const std::string& text);
 // Draws the text centred across the virtual screen with its top at y, in the colour (r, g, b, a).
 void DrawCentredLine(const Font* font, const std::string& text, int y, float r, float g, float b, float a = 1.0f);
+// A line of a screen: centred, in its font (ScreenFont) and an opaque colour of three or more floats.
+void DrawScreenLine(bool large, const std::string& text, int y, const float* colour);
 
 // Advances a colour counter by one step, kept within one turn (COLOUR_CYCLE_STEPS).
 void StepCycleCounter(int& counter);

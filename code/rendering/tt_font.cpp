@@ -3,6 +3,7 @@
 
 #include "rendering/image.h"
 #include "utils/assert.h"
+#include "utils/paths.h"
 
 TTFont::TTFont() : mPointSize(0), mFont(nullptr) {}
 
@@ -17,7 +18,8 @@ TTFont* TTFont::Create(const std::string& name, int pointSize)
     TTFont* font = new TTFont();
     font->mPointSize = pointSize;
     std::string path = "data/fonts/" + name + ".ttf";
-    font->mFont = TTF_OpenFont(path.c_str(), pointSize);
+    // Only a regular file: a named pipe in its place would make the open wait for good.
+    font->mFont = FileExists(path) ? TTF_OpenFont(path.c_str(), pointSize) : nullptr;
     if (!font->mFont)
     {
         delete font;

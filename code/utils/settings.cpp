@@ -6,12 +6,16 @@
 #include "utils/paths.h"
 #include "utils/xml_file.h"
 
+#include <sys/stat.h>
 #include <tinyxml.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace
@@ -89,10 +93,10 @@ Settings::Settings()
 std::string Settings::GetDefaultPath()
 {
     // Without a documents folder there is no save folder either; the game then runs on the
-    // defaults rather than end before the first screen.
-    if (GetDocumentsFolder().empty())
-        return "";
-    return GetSaveFolder() + SETTINGS_FILE_NAME;
+    // defaults rather than end before the first screen. Nothing is created for a file that may
+    // never be written.
+    const std::string folder = FindSaveFolder();
+    return folder.empty() ? "" : folder + SETTINGS_FILE_NAME;
 }
 
 Settings Settings::Load(const std::string& path)
@@ -214,13 +218,17 @@ std::string Settings::LoadFromFile(const std::string& path)
     *this = Settings();
     if (path.empty())
         return "Settings: no documents folder, using the defaults";
-    if (!FileExists(path))
-        return "Settings: no file " + path + ", using the defaults";
+    // No file yet is the usual case until a setting is changed: nothing to say.
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 && errno == ENOENT)
+        return "";
     TiXmlDocument doc;
-    bool parsed = LoadXmlFile(doc, path);
+    std::string why;
+    bool parsed = LoadXmlFile(doc, path, &why);
     const TiXmlElement* root = doc.FirstChildElement();
     if (!parsed || !root || root->ValueStr() != ROOT_NAME)
-        return "Settings: " + path + " is not a settings file, using the defaults";
+        return "Settings: " + path + " is not a settings file" + (why.empty() ? "" : " (" + why + ")") +
+               ", using the defaults";
 
     // Values are read into a copy, so a file that turns out bad in part changes only its good part.
     Settings read;
@@ -303,7 +311,19 @@ std::string Settings::WriteText() const
     return text;
 }
 
-bool Settings::Save(const std::string& path) const { return !path.empty() && ReplaceFileDurably(path, WriteText()); }
+bool Settings::Save(const std::string& path, std::string* why) const
+{
+    if (path.empty())
+    {
+        if (why)
+            *why = "there is no documents folder";
+        return false;
+    }
+    // The save folder is made when something is first written in it.
+    std::error_code error;
+    std::filesystem::create_directories(DirectoryOf(path), error);
+    return ReplaceFileDurably(path, WriteText(), nullptr, why);
+}
 
 bool Settings::operator==(const Settings& other) const
 {

@@ -24,15 +24,19 @@ public:
     static std::string GetDefaultPath();
 
     // The settings in path. Whatever is missing or invalid keeps its default, and one line on
-    // standard error, beginning "Settings:", says what was ignored (a missing file included).
+    // standard error, beginning "Settings:", says what was ignored. No file at all is the usual
+    // case before the first change and says nothing.
     // A file that is not well-formed, or has another root element, gives all the defaults.
     static Settings Load(const std::string& path);
     // The same reading without the message: the report line's text, empty when the file was read
     // as it is.
     std::string LoadFromFile(const std::string& path);
 
-    // Replaces the file at path in one step (see ReplaceFileDurably); false when it cannot.
-    bool Save(const std::string& path) const;
+    // Replaces the file at path in one step under the save folder's lock (see
+    // ReplaceFileDurably: the last writer's file wins, whole; links only to a regular file or a
+    // new name), creating the save folder first when needed. False, with the reason in *why
+    // (when given), when it cannot.
+    bool Save(const std::string& path, std::string* why = nullptr) const;
     // The file's text: a small XML 1.0 document with every setting.
     std::string WriteText() const;
 

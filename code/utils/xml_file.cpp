@@ -1,115 +1,13 @@
 // xml_file.cpp -- size, kind and nesting checks before TinyXML sees a file
 #include "utils/xml_file.h"
 
-#include <sys/stat.h>
-#include <tinyxml.h>
+#include "utils/paths.h"
+#include "utils/xml_depth.h"
 
-#include <fstream>
+#include <tinyxml.h>
 
 namespace
 {
-
-// Skips from p (just after "<!--", "<?" or "<!") to just past the terminator; end when missing.
-size_t SkipPast(const std::string& text, size_t p, const char* terminator)
-{
-    size_t found = text.find(terminator, p);
-    return found == std::string::npos ? text.size() : found + std::char_traits<char>::length(terminator);
-}
-
-// Skips the rest of a tag from p, honouring quoted attribute values (which may hold "/" or ">").
-// Sets selfClosing when the tag ends with "/>".
-size_t SkipTag(const std::string& text, size_t p, bool* selfClosing)
-{
-    *selfClosing = false;
-    while (p < text.size())
-    {
-        char c = text[p];
-        if (c == '"' || c == '\'')
-        {
-            size_t close = text.find(c, p + 1);
-            p = close == std::string::npos ? text.size() : close + 1;
-        }
-        else if (c == '>')
-        {
-            *selfClosing = p > 0 && text[p - 1] == '/';
-            return p + 1;
-        }
-        else
-        {
-            ++p;
-        }
-    }
-    return p;
-}
-
-// The deepest element nesting of the text, counted the way a parser would open and close tags.
-// Stops counting as soon as the limit is passed.
-int NestingDepth(const std::string& text)
-{
-    int depth = 0;
-    int deepest = 0;
-    size_t p = 0;
-    while (deepest <= MAX_XML_DEPTH && (p = text.find('<', p)) != std::string::npos)
-    {
-        if (text.compare(p, 4, "<!--") == 0)
-        {
-            p = SkipPast(text, p + 4, "-->");
-        }
-        else if (text.compare(p, 9, "<![CDATA[") == 0)
-        {
-            p = SkipPast(text, p + 9, "]]>");
-        }
-        else if (text.compare(p, 2, "<?") == 0)
-        {
-            p = SkipPast(text, p + 2, "?>");
-        }
-        else if (text.compare(p, 2, "<!") == 0)
-        {
-            p = SkipPast(text, p + 2, ">");
-        }
-        else if (text.compare(p, 2, "</") == 0)
-        {
-            p = SkipPast(text, p + 2, ">");
-            --depth;
-        }
-        else
-        {
-            bool selfClosing;
-            p = SkipTag(text, p + 1, &selfClosing);
-            if (!selfClosing && ++depth > deepest)
-                deepest = depth;
-        }
-    }
-    return deepest;
-}
-
-// The file's bytes when it is a regular file of acceptable size; false otherwise.
-bool ReadSmallFile(const std::string& path, std::string* text)
-{
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MAX_XML_FILE_BYTES)
-        return false;
-    std::ifstream in(path.c_str(), std::ios::in | std::ios::binary);
-    if (!in)
-        return false;
-    // The size the stat gave in one read (going through it character by character cost a tenth
-    // of building a level), then whatever follows: a file that grew since the stat, or a special
-    // file that reports no size, is still read to its end, but never past the cap: one that goes
-    // on beyond it is refused like any file over the cap.
-    text->resize(static_cast<size_t>(info.st_size));
-    in.read(&(*text)[0], static_cast<std::streamsize>(text->size()));
-    text->resize(static_cast<size_t>(in.gcount()));
-    char chunk[4096];
-    while (in)
-    {
-        in.read(chunk, sizeof chunk);
-        const size_t got = static_cast<size_t>(in.gcount());
-        if (text->size() + got > static_cast<size_t>(MAX_XML_FILE_BYTES))
-            return false;
-        text->append(chunk, got);
-    }
-    return true;
-}
 
 // In UTF-8 mode (any document with an XML declaration) TinyXML takes a multi-byte character's
 // length from its first byte and steps over it whole, so a character cut short by the end of the
@@ -134,15 +32,46 @@ std::string NormalizeLineEnds(const std::string& text)
 
 }  // namespace
 
-bool LoadXmlFile(TiXmlDocument& doc, const std::string& path)
+bool ParseXmlText(TiXmlDocument& doc, const std::string& text, std::string* why)
 {
-    std::string text;
-    if (!ReadSmallFile(path, &text) || NestingDepth(text) > MAX_XML_DEPTH)
+    if (text.size() > static_cast<size_t>(MAX_XML_FILE_BYTES))
+    {
+        if (why)
+            *why =
+                "larger than the " + std::to_string(MAX_XML_FILE_BYTES / (1024 * 1024)) + " MiB an XML file may have";
         return false;
-    // Parsed from our own padded copy of the bytes already read, rather than by LoadFile from its
-    // own unpadded buffer.
+    }
+    // Parsed from our own padded copy of the bytes, rather than by LoadFile from its own
+    // unpadded buffer; its depth counted on the very bytes the parser gets.
     std::string padded = NormalizeLineEnds(text);
     padded.append(PARSE_PADDING, '\0');
+    if (ParsedNestingDepth(padded.c_str(), MAX_XML_DEPTH) > MAX_XML_DEPTH)
+    {
+        if (why)
+            *why = "nested deeper than " + std::to_string(MAX_XML_DEPTH) + " elements";
+        return false;
+    }
     doc.Parse(padded.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    if (doc.Error() && why)
+    {
+        const int row = doc.ErrorRow();
+        *why = "not well-formed XML (" + (row > 0 ? "line " + std::to_string(row) + ": " : "") + doc.ErrorDesc() + ")";
+    }
     return !doc.Error();
+}
+
+bool LoadXmlFile(TiXmlDocument& doc, const std::string& path, std::string* why)
+{
+    std::string text;
+    std::string readWhy;
+    if (!ReadRegularFile(path, static_cast<size_t>(MAX_XML_FILE_BYTES), &text, &readWhy))
+    {
+        if (why)
+            *why = readWhy.compare(0, 12, "larger than ") == 0
+                       ? "larger than the " + std::to_string(MAX_XML_FILE_BYTES / (1024 * 1024)) +
+                             " MiB an XML file may have"
+                       : readWhy;
+        return false;
+    }
+    return ParseXmlText(doc, text, why);
 }

@@ -12,8 +12,14 @@ const long MAX_XML_FILE_BYTES = 8 * 1024 * 1024;
 const int MAX_XML_DEPTH = 256;
 
 // The file at path parsed as TiXmlDocument::LoadFile parses it (default encoding, line ends made
-// "\n"), but only for a regular file within the limits above, and never reading past its bytes;
-// anything else (a folder, a huge or absurdly nested file) leaves doc empty, exactly as a missing
-// file does. Like LoadFile, the document keeps what parsed before an error; the result says only
-// whether TinyXML reported none.
-bool LoadXmlFile(TiXmlDocument& doc, const std::string& path);
+// "\n"), but only for a regular file within the limits above (opened without waiting, its kind
+// checked once open: see OpenRegularFile), and never reading past its bytes; anything else (a
+// folder, a pipe, a huge or absurdly nested file) leaves doc empty, exactly as a missing file
+// does. Like LoadFile, the document keeps what parsed before an error; the result says only
+// whether TinyXML reported none. On false, *why (when given) says why in a few words, for a line
+// that tells a file's maker what to mend: the open's reason, "larger than ...", "nested deeper
+// than ...", or "not well-formed XML (line N: ...)".
+bool LoadXmlFile(TiXmlDocument& doc, const std::string& path, std::string* why = nullptr);
+
+// The same for text already in memory (a file about to be written, read back first).
+bool ParseXmlText(TiXmlDocument& doc, const std::string& text, std::string* why = nullptr);

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <unistd.h>
+
 #include "app_state/app_state_manager.h"
 #include "app_state/choose_level_app_state.h"
 #include "app_state/in_game_app_state.h"
@@ -153,8 +155,8 @@ TEST_F(LevelCompleteTest, FailedSaveIsReportedAndTheProgressStaysForTheNextSave)
 {
     WriteQuest(2);
     Savegame* savegame = SavegameWithCompleted(0);
-    // A folder in the way of the temporary file makes the save fail.
-    mHome.WriteFile("Documents/Zeru game is Tavrin/slot1.tmp/keep", "");
+    // A folder in the way of this process's temporary file makes the save fail.
+    mHome.WriteFile("Documents/Zeru game is Tavrin/slot1.tmp-" + std::to_string(getpid()) + "/keep", "");
     {
         AssertionRecorder assertions;
         LevelCompleteAppState screen(savegame, Run(NO_TREASURE, false), "test", 0);
@@ -165,7 +167,7 @@ TEST_F(LevelCompleteTest, FailedSaveIsReportedAndTheProgressStaysForTheNextSave)
         Press(&screen, {SDLK_SPACE});
         EXPECT_TRUE(dynamic_cast<InGameAppState*>(AppStateManager::Get()->GetNextState()));
     }
-    fs::remove_all(mHome.Join("Documents/Zeru game is Tavrin/slot1.tmp"));
+    fs::remove_all(mHome.Join("Documents/Zeru game is Tavrin/slot1.tmp-" + std::to_string(getpid())));
     AppStateManager::Create();
     LevelCompleteAppState second(savegame, Run(TREASURE_LEFT, false), "test", 1);
     std::unique_ptr<Savegame> onDisk(Savegame::LoadOrCreate());
@@ -379,7 +381,7 @@ TEST_F(LevelCompleteTest, TextsShowThisRunsGradeOnTheirLines)
         Savegame* savegame = SavegameWithCompleted(1);
         savegame->GetQuestProgress("test")->GetLevelProgress(0)->SetProgress(c.storedGrade);
         if (c.saveFails)
-            mHome.WriteFile("Documents/Zeru game is Tavrin/slot1.tmp/keep", "");
+            mHome.WriteFile("Documents/Zeru game is Tavrin/slot1.tmp-" + std::to_string(getpid()) + "/keep", "");
         AssertionRecorder assertions;  // "saveOk" when the save fails
         Game::SetRunTimerShown(c.runTimer);
         LevelCompleteAppState screen(savegame, Run(CornerLevel(c.extra), c.hurt), "test", 0);

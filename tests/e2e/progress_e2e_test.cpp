@@ -474,9 +474,9 @@ TEST_F(ProgressE2eTest, UnreadableSaveIsKeptAsideAndAFailedSaveIsShown)
 
     // A folder where the save's temporary file goes: the save fails, the file stays as it was.
     const std::string saved = ReadFileText(target);
-    fs::create_directories(target + ".tmp/keep");
     fs::remove(errors);
     StartGame(errors);
+    fs::create_directories(target + ".tmp-" + std::to_string(mGame->GetPid()) + "/keep");
     Tap("space");
     ASSERT_TRUE(WaitFor("the level selection on the second level", Selection(1, "not yet completed")));
     Tap("Left");

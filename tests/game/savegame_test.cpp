@@ -1,13 +1,13 @@
 // savegame_test.cpp -- the save file: its exact format, the reader's rules, and saving that never loses the old file
 #include "game/savegame.h"
 
+#include "support/scoped_unprivileged.h"
 #include "support/test_support.h"
 #include "utils/scoped_env.h"
 #include "utils/xml_file.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,7 +32,8 @@ class SavegameTest : public ::testing::Test
 public:
     std::string SaveFolder() const { return mHome.Join("Documents/Zeru game is Tavrin"); }
     std::string SavePath() const { return SaveFolder() + "/slot1"; }
-    std::string TemporaryPath() const { return SavePath() + ".tmp"; }
+    // The temporary file of this process's saves.
+    std::string TemporaryPath() const { return SavePath() + ".tmp-" + std::to_string(getpid()); }
     void PlaceSaveFile(const std::string& contents) const
     {
         mHome.WriteFile("Documents/Zeru game is Tavrin/slot1", contents);
@@ -321,7 +322,7 @@ TEST_F(SavegameTest, FailedSaveKeepsTheOldFileAndTheProgressInMemory)
     savegame->GetQuestProgress("test")->IncrementCompletedLevelsCount();
 
     // The temporary file cannot be created: a folder (with something in it) holds its name.
-    mHome.WriteFile("Documents/Zeru game is Tavrin/slot1.tmp/keep", "");
+    fs::create_directories(TemporaryPath() + "/keep");
     EXPECT_FALSE(savegame->Save());
     EXPECT_EQ(old, ReadFileText(SavePath()));
     EXPECT_EQ(2, savegame->GetQuestProgress("test")->GetCompletedLevelsCount());
@@ -362,20 +363,23 @@ TEST_F(SavegameTest, SaveIntoReadOnlyFolderKeepsTheOldFile)
     PlaceSaveFile(old);
     std::unique_ptr<Savegame> savegame = Load();
     savegame->GetQuestProgress("test")->IncrementCompletedLevelsCount();
+    // Root writes into read-only folders anyway, so the save is attempted as an unprivileged user,
+    // who may reach the folder (temporary folders are private to their owner) but not write in it.
+    for (const std::string& folder : {mHome.GetPath(), mHome.Join("Documents")})
+        chmod(folder.c_str(), 0755);
     chmod(SaveFolder().c_str(), 0555);
-
-    // Privileged users write into read-only folders anyway; there is nothing to show then.
-    std::string probe = SaveFolder() + "/probe";
-    int fd = open(probe.c_str(), O_WRONLY | O_CREAT, 0644);
-    if (fd >= 0)
+    bool saved = true;
     {
-        close(fd);
-        unlink(probe.c_str());
-        chmod(SaveFolder().c_str(), 0755);
-        GTEST_SKIP() << "folder permissions do not apply to this user";
+        ScopedUnprivileged unprivileged;
+        if (!unprivileged.IsActive())
+        {
+            chmod(SaveFolder().c_str(), 0755);
+            GTEST_SKIP() << "cannot take an unprivileged user's rights";
+        }
+        saved = savegame->Save();
     }
-    EXPECT_FALSE(savegame->Save());
     chmod(SaveFolder().c_str(), 0755);
+    EXPECT_FALSE(saved);
     EXPECT_EQ(old, ReadFileText(SavePath()));
     EXPECT_EQ(std::set<std::string>{"slot1"}, SaveFolderEntries());
 }

@@ -12,12 +12,14 @@
 #include "rendering/bitmap_font.h"
 #include "support/gl_test.h"
 #include "support/png_io.h"
+#include "support/scoped_unprivileged.h"
 #include "support/test_support.h"
 #include "utils/scoped_env.h"
 #include "utils/xml_file.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -262,13 +264,18 @@ INSTANTIATE_TEST_SUITE_P(Readers, PlacementTest,
 // A file without read permission; the superuser reads it anyway, so the case only runs for others.
 TEST_F(BrokenFileTest, UnreadableFilesEndOnTheBrokenPath)
 {
+    // Root reads files without read permission anyway, so the readers run as an unprivileged
+    // user, who may reach the folder (temporary folders are private to their owner).
+    ASSERT_EQ(0, chmod(mDir.GetPath().c_str(), 0755));
     for (const Reader& reader : READERS)
     {
         SCOPED_TRACE(reader.name);
         const std::string path = mDir.WriteFile(reader.fileName, reader.good);
         ASSERT_EQ(0, chmod(path.c_str(), 0));
-        if (access(path.c_str(), R_OK) == 0)
-            GTEST_SKIP() << "this user reads files without read permission";
+        ScopedUnprivileged unprivileged;
+        if (!unprivileged.IsActive())
+            GTEST_SKIP() << "cannot take an unprivileged user's rights";
+        ASSERT_NE(0, faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS));  // as the readers see it
         EXPECT_EQ(reader.brokenPath, Read(reader));
     }
 }

@@ -182,6 +182,16 @@ Trial RunTrial(int startProgress, int saves, double fraction)
     return trial;
 }
 
+// A temporary file of a killed saver ("slot1.tmp-<pid>") is beside the save file.
+bool TemporaryLeft(const std::string& savePath)
+{
+    const std::string prefix = std::filesystem::path(savePath).filename().string() + ".tmp-";
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(savePath).parent_path()))
+        if (entry.path().filename().string().compare(0, prefix.size(), prefix) == 0)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 TEST(SaveCrashTest, KilledDuringSavesTheFileHoldsTheConfirmedOrTheNextProgress)
@@ -207,7 +217,7 @@ TEST(SaveCrashTest, KilledDuringSavesTheFileHoldsTheConfirmedOrTheNextProgress)
         ASSERT_FALSE(trial.childMisbehaved) << "trial " << t;
         ASSERT_FALSE(trial.saveFailed) << "trial " << t;
 
-        if (std::filesystem::exists(savePath + ".tmp"))
+        if (TemporaryLeft(savePath))
             ++temporaryLeft;
         AssertionRecorder assertions;
         std::unique_ptr<Savegame> loaded(Savegame::LoadOrCreate());

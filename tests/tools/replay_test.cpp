@@ -346,6 +346,44 @@ TEST_F(ReplayTool, EscapeThatWinsOverTheExitIsReportedAsLeavingTheLevel)
     EXPECT_EQ(std::string::npos, stayed.output.find("left by Escape")) << stayed.output;
 }
 
+// A script stops on the frame its level reaches the exit; the grade it reports is still the level
+// complete screen's, which grades and saves the run in the run's home in the frame after.
+TEST_F(ReplayTool, TheGradeIsTheOneTheLevelCompleteScreenSaved)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> rows;
+        const char* saved;  // in the save file the screen wrote
+        const char* grade;  // in the report
+    };
+    const Case cases[] = {
+        {"every treasure unhurt, the key left",
+         {"#######", "#P$E.k#", "#######"},
+         "Progress=\"2\" ThiefBadge=\"1\"",
+         "  grade: 100% perfect\n  thief badge: yes\n"},
+        {"a treasure left",
+         {"########", "#P.E.$k#", "########"},
+         "Progress=\"0\" ThiefBadge=\"0\"",
+         "  grade: complete\n  thief badge: no\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempDir home;
+        // Twenty frames of walking reach the exit in the script's last frame, 21.
+        ToolRun run =
+            Replay(Script("exit.txt", "level " + Level("exit", c.rows) + "\nright 21\n"), {"--home", home.GetPath()});
+        EXPECT_EQ(0, run.exitCode) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("  complete: yes, on frame 21 ")) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find(c.grade)) << run.output;
+        // The frames the screen needed are not the script's: the report counts the script's own.
+        EXPECT_NE(std::string::npos, run.output.find("frames run: 21\n")) << run.output;
+        const std::string save = ReadFileText(home.Join("Documents/Zeru game is Tavrin/slot1"));
+        EXPECT_NE(std::string::npos, save.find(c.saved)) << save;
+    }
+}
+
 TEST_F(ReplayTool, PrintsEachExpectationThatFailsWithItsLine)
 {
     const std::string level = Level("short", {"######", "#P..E#", "######"});

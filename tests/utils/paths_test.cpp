@@ -52,6 +52,12 @@ TEST(FileExists, OnlyForReadableFiles)
     EXPECT_FALSE(FileExists(dir.Join("folder")));
     EXPECT_FALSE(FileExists(dir.Join("missing.txt")));
     EXPECT_FALSE(FileExists(""));
+    // A named pipe is no file, and asking must not wait for a writer.
+    ASSERT_EQ(0, mkfifo(dir.Join("pipe").c_str(), 0644));
+    EXPECT_FALSE(FileExists(dir.Join("pipe")));
+    std::string why;
+    EXPECT_EQ(-1, OpenRegularFile(dir.Join("pipe"), &why));
+    EXPECT_EQ("it is a named pipe, not a regular file", why);
 }
 
 TEST(CreateFolder, TrueOnlyWhenItMadeTheFolder)
@@ -131,10 +137,23 @@ TEST_F(SaveFolderTest, FallsBackToDocumentsInHomeAndCreatesIt)
     EXPECT_EQ(home.Join("Texts") + "/Zeru game is Tavrin", GetSaveFolder());
 }
 
-TEST_F(SaveFolderTest, NoHomeEndsTheProgramWithCodeOne)
+// The desktop's file as a named pipe: read as no file at once, the start is not held up.
+TEST_F(SaveFolderTest, AUserDirsPipeIsNoFileAndDoesNotHang)
 {
-    ScopedEnv noHome("HOME", nullptr);
-    EXPECT_EXIT(GetSaveFolder(), ::testing::ExitedWithCode(1), "");
+    fs::create_directories(home.Join(".config"));
+    ASSERT_EQ(0, mkfifo(home.Join(".config/user-dirs.dirs").c_str(), 0644));
+    EXPECT_EQ(home.Join("Documents") + "/Zeru game is Tavrin", GetSaveFolder());
+}
+
+// The exit stays; the line before it says why.
+TEST_F(SaveFolderTest, NoHomeEndsTheProgramWithCodeOneAfterSayingWhy)
+{
+    {
+        ScopedEnv noHome("HOME", nullptr);
+        EXPECT_EXIT(GetSaveFolder(), ::testing::ExitedWithCode(1), "HOME is not set");
+    }
+    ScopedEnv emptyHome("HOME", "");
+    EXPECT_EXIT(GetSaveFolder(), ::testing::ExitedWithCode(1), "HOME is empty");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -143,7 +144,8 @@ TEST_F(SettingsTest, AFolderOrAMissingFileGivesTheDefaults)
 {
     Settings settings;
     settings.SetSoundOn(false);
-    EXPECT_NE(std::string::npos, settings.LoadFromFile(mHome.Join("nothing here")).find("no file"));
+    // No file is how every player starts: the defaults, and nothing to say about it.
+    EXPECT_EQ("", settings.LoadFromFile(mHome.Join("nothing here")));
     EXPECT_EQ(Settings(), settings);
     EXPECT_NE("", settings.LoadFromFile(mHome.GetPath()));
     EXPECT_EQ(Settings(), settings);
@@ -183,7 +185,7 @@ TEST_F(SettingsTest, WhatIsWrittenReadsBackTheSameAndIsWellFormedXml)
     ASSERT_TRUE(Settings().Save(path));
     EXPECT_EQ(Settings().WriteText(), ReadFileText(path));
     struct stat info;
-    EXPECT_NE(0, stat((path + ".tmp").c_str(), &info));
+    EXPECT_NE(0, stat((path + ".tmp-" + std::to_string(getpid())).c_str(), &info));
 }
 
 TEST_F(SettingsTest, UnknownElementsAreNotWrittenBack)
@@ -217,7 +219,7 @@ TEST_F(SettingsTest, AFailedSaveLeavesTheOldFile)
 {
     std::string path = Place(Wrapped("<Sound>off</Sound>"));
     // A folder where the temporary file would go makes the write fail before the rename.
-    ASSERT_EQ(0, mkdir((path + ".tmp").c_str(), 0755));
+    ASSERT_EQ(0, mkdir((path + ".tmp-" + std::to_string(getpid())).c_str(), 0755));
     EXPECT_FALSE(Settings().Save(path));
     EXPECT_EQ(Wrapped("<Sound>off</Sound>"), ReadFileText(path));
 }

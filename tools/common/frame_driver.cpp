@@ -71,6 +71,15 @@ void FrameDriver::RunFrame(const std::vector<int>* keys, const std::string& text
         mPacer.Pace(startTicks);
 }
 
+void FrameDriver::RunUnseenFrame()
+{
+    ++mFrame;
+    static const Uint8 table[SDLK_LAST] = {};
+    Keyboard::Get()->UpdateFromTable(table, SDLK_LAST);
+    App::UpdateScreens();
+    mObserver.Observe(mFrame);
+}
+
 void FrameDriver::TakePictures()
 {
     const bool numbered = mOptions.WantsPicture(mFrame);

@@ -28,6 +28,10 @@ public:
     // when keys is null), the state manager's update, the drawing (and its picture), the slow-mode
     // word, the trace line and, in watched runs, the pause that fills the frame.
     void RunFrame(const std::vector<int>* keys, const std::string& text);
+    // A frame past the end of the input, with no key held, run only so that the screens can
+    // finish what the last frame started (the level complete screen grading and saving): it is
+    // updated and observed, never drawn, pictured, traced or paced.
+    void RunUnseenFrame();
 
     // Writes what waits for the end of the run: the last frame's PNG and the GIF. False, with a
     // message, when one cannot be written (the run's pictures then count as failed).

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "key_names.h"
+#include "text_words.h"
 
 namespace
 {
@@ -22,26 +23,6 @@ std::vector<std::string> SplitWords(const std::string& line)
     while (in >> word)
         words.push_back(word);
     return words;
-}
-
-std::string Trimmed(const std::string& text)
-{
-    const char* blanks = " \t\r\n";
-    size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-bool ParseWholeNumber(const std::string& word, long long& value)
-{
-    if (word.empty() || word.size() > 18)
-        return false;
-    for (char c : word)
-        if (c < '0' || c > '9')
-            return false;
-    value = std::strtoll(word.c_str(), nullptr, 10);
-    return true;
 }
 
 // Signed, for positions that may be negative.
@@ -151,7 +132,7 @@ std::string ReplayScript::Where(const std::string& name, int line) const
 // The lines of another script, read as if they stood here; its repeat blocks must close in it.
 void ReplayScript::ParseInclude()
 {
-    const std::string path = Trimmed(mLineText.substr(std::string("include").size()));
+    const std::string path = TrimBlanks(mLineText.substr(std::string("include").size()));
     if (path.empty())
         return Error("include needs the path of a script");
     if (mIncludeDepth >= MAX_INCLUDE_DEPTH)
@@ -201,7 +182,7 @@ void ReplayScript::Error(const std::string& message)
 void ReplayScript::ParseLine(const std::string& line)
 {
     // '#' starts a comment anywhere; typed text writes the character itself as \x23.
-    mLineText = Trimmed(line.substr(0, line.find('#')));
+    mLineText = TrimBlanks(line.substr(0, line.find('#')));
     std::vector<std::string> words = SplitWords(mLineText);
     if (words.empty())
         return;
@@ -252,7 +233,7 @@ void ReplayScript::ParseSetting(const std::vector<std::string>& words)
     else
     {
         // The path is the rest of the line, so folders with spaces need no quoting.
-        std::string path = Trimmed(mLineText.substr(keyword.size()));
+        std::string path = TrimBlanks(mLineText.substr(keyword.size()));
         if (path.empty())
             return Error("level needs the path of a level file");
         mMode = MODE_LEVEL;

@@ -91,20 +91,12 @@ void RunObserver::ReadLevel(Game* game, int frame, LevelRecord& level)
     {
         level.complete = true;
         level.completeFrame = frame;
-        GradeLevel(game, level);
     }
 }
 
-// The level complete screen's grading, from the same counters it reads.
-void RunObserver::GradeLevel(Game* game, LevelRecord& level)
-{
-    const bool allTreasures = game->AllTreasuresCollected();
-    const bool perfect = allTreasures && game->IsPerfect();
-    level.thief = allTreasures && game->HasUntakenKey();
-    level.grade = perfect ? RESULT_PERFECT : allTreasures ? RESULT_ALL_TREASURES : RESULT_COMPLETE;
-}
-
 bool RunObserver::IsLevelComplete() const { return !mReport.levels.empty() && mReport.levels.back().complete; }
+
+bool RunObserver::IsLevelGraded() const { return IsLevelComplete() && mReport.levels.back().grade >= 0; }
 
 void RunObserver::WriteTraceLine(FILE* out, int frame) const
 {

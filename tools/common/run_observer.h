@@ -21,6 +21,9 @@ public:
 
     // True once the last level played is complete (until another level starts).
     bool IsLevelComplete() const;
+    // True once the level complete screen has taken the last level over: it graded and saved the
+    // run as it was built, and the record holds its grade and badge.
+    bool IsLevelGraded() const;
     // The current playing screen's level as the last frame left it; null when none is on screen.
     const Game* GetGame() const { return mGame; }
     // One line per frame for traces: "<frame> <x> <y> <state> <hearts>" ("<frame> -" when no
@@ -29,7 +32,6 @@ public:
 
 private:
     void ReadLevel(Game* game, int frame, LevelRecord& level);
-    void GradeLevel(Game* game, LevelRecord& level);
     void CountHurts(Game* game, LevelRecord& level);
 
     ReplayReport mReport;

@@ -1,11 +1,9 @@
 // picture.cpp -- RGBA pixel grids and their PNG output
 #include "picture.h"
 
-#include <png.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdio>
+
+#include "common/png_output.h"
 
 Rgba MixColor(Rgba a, Rgba b, float t)
 {
@@ -51,41 +49,14 @@ void Picture::Blend(int x, int y, Rgba color, float amount)
     Set(x, y, mixed);
 }
 
-namespace
-{
-
-// Creates every folder on the way to the file; existing ones are fine.
-void MakeParentFolders(const std::string& path)
-{
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0755);
-}
-
-}  // namespace
-
 bool Picture::SavePng(const std::string& path) const
 {
-    MakeParentFolders(path);
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, mSizeX, mSizeY, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < mSizeY; y++)
-        png_write_row(png, reinterpret_cast<png_const_bytep>(&mPixels[static_cast<size_t>(y) * mSizeX]));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return fclose(file) == 0;
+    std::vector<uint8_t> rgba;
+    rgba.reserve(mPixels.size() * 4);
+    for (const Rgba& pixel : mPixels)
+        rgba.insert(rgba.end(), {pixel.r, pixel.g, pixel.b, pixel.a});
+    std::vector<uint8_t> png;
+    return EncodePng(mSizeX, mSizeY, rgba, png) && WriteIfChanged(path, png) != WriteResult::FAILED;
 }
 
 Mask::Mask(int sizeX, int sizeY) : mSizeX(sizeX), mSizeY(sizeY), mBits(static_cast<size_t>(sizeX) * sizeY, 0) {}

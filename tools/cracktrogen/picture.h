@@ -29,7 +29,8 @@ public:
     void Set(int x, int y, Rgba color);                  // ignored outside
     void Blend(int x, int y, Rgba color, float amount);  // mixes the colour's rgb in, keeps alpha
 
-    // Writes the picture as an 8-bit RGBA PNG, creating missing folders; false on failure.
+    // Writes the picture as an 8-bit RGBA PNG, creating missing folders, unless the file already
+    // holds these bytes; false on failure.
     bool SavePng(const std::string& path) const;
 
 private:

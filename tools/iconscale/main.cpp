@@ -6,6 +6,7 @@
 // SIZE/side times in both directions (nearest neighbour), so the pixel art stays crisp at every
 // size the desktop asks for. Exit code 0 when OUT.png holds the icon, 1 otherwise.
 #include "common/png_output.h"
+#include "common/text_words.h"
 #include "utils/messages.h"
 
 #include <png.h>
@@ -67,11 +68,8 @@ Picture ScaleUp(const Picture& source, int factor)
 // The size argument as a number from 1 to MAX_SIZE; 0 when it is anything else.
 int ParseSize(const char* text)
 {
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < 1 || value > MAX_SIZE)
-        return 0;
-    return int(value);
+    long long value = 0;
+    return ParseWholeNumber(text, 1, MAX_SIZE, value) ? static_cast<int>(value) : 0;
 }
 
 }  // namespace

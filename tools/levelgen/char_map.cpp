@@ -1,6 +1,7 @@
 // char_map.cpp -- reading character maps and their legends
 #include "char_map.h"
 
+#include "common/text_words.h"
 #include "level_errors.h"
 
 #include <fstream>
@@ -9,30 +10,21 @@
 namespace
 {
 
-std::string Trim(const std::string& s)
-{
-    size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos)
-        return "";
-    size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
-
 // "<c> = <tile> [+ <marker>]"; returns false when the line is not a legend entry.
 bool ParseLegendLine(const std::string& file, int lineNo, const std::string& text, Legend& legend)
 {
-    std::string line = Trim(text);
+    std::string line = TrimBlanks(text);
     if (line.size() < 3 || line[1] != ' ' || line.find('=', 1) == std::string::npos)
     {
         Error(file, lineNo, "expected a legend entry '<char> = <tile> [+ <marker>]'");
         return false;
     }
     char c = line[0];
-    std::string rest = Trim(line.substr(line.find('=', 1) + 1));
+    std::string rest = TrimBlanks(line.substr(line.find('=', 1) + 1));
     Cell cell;
     size_t plus = rest.find('+');
-    cell.tile = Trim(rest.substr(0, plus));
-    cell.marker = plus == std::string::npos ? "empty" : Trim(rest.substr(plus + 1));
+    cell.tile = TrimBlanks(rest.substr(0, plus));
+    cell.marker = plus == std::string::npos ? "empty" : TrimBlanks(rest.substr(plus + 1));
     if (cell.tile.empty() || cell.marker.empty() || cell.tile.find(' ') != std::string::npos ||
         cell.marker.find(' ') != std::string::npos)
     {
@@ -46,7 +38,7 @@ bool ParseLegendLine(const std::string& file, int lineNo, const std::string& tex
 // '#' starts a comment, except in "# = stone_wall", where it is the character being defined.
 bool IsComment(const std::string& text)
 {
-    std::string t = Trim(text);
+    std::string t = TrimBlanks(text);
     bool entry = t.size() >= 3 && t[1] == ' ' && t[2] == '=';
     return t.empty() || (t[0] == '#' && !entry);
 }
@@ -101,13 +93,13 @@ bool ReadCharMap(const std::string& path, const Legend& shared, LevelGrid& grid)
         const std::string& line = lines[i];
         if (section != MAP)
         {
-            std::string t = Trim(line);
+            std::string t = TrimBlanks(line);
             if (t.empty())
                 continue;
             if (IsComment(t))
             {
                 if (grid.comment.empty())
-                    grid.comment = Trim(t.substr(1));
+                    grid.comment = TrimBlanks(t.substr(1));
                 continue;
             }
             if (t == "legend")

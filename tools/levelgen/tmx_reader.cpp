@@ -1,6 +1,7 @@
 // tmx_reader.cpp -- decoding a Tiled map's layers into level cells
 #include "tmx_reader.h"
 
+#include "common/text_words.h"
 #include "level_errors.h"
 #include "utils/xml_file.h"
 
@@ -125,12 +126,6 @@ bool ParseGid(const std::string& text, uint32_t& gid)
     return value <= 0xffffffffull;
 }
 
-std::string Trimmed(const std::string& s)
-{
-    const size_t b = s.find_first_not_of(" \t\r\n");
-    return b == std::string::npos ? "" : s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
 bool DecodeCsv(const std::string& text, std::vector<uint32_t>& gids)
 {
     size_t start = 0;
@@ -139,7 +134,7 @@ bool DecodeCsv(const std::string& text, std::vector<uint32_t>& gids)
         size_t comma = text.find(',', start);
         if (comma == std::string::npos)
             comma = text.size();
-        const std::string token = Trimmed(text.substr(start, comma - start));
+        const std::string token = TrimBlanks(text.substr(start, comma - start));
         uint32_t gid = 0;
         const bool last = comma == text.size();
         if (!(last && token.empty() && !gids.empty()))

@@ -22,6 +22,7 @@
 #include "common/replay_options.h"
 #include "common/replay_report.h"
 #include "common/replay_script.h"
+#include "common/text_words.h"
 #include "jump_slack.h"
 #include "recorder.h"
 #include "replayer.h"
@@ -89,10 +90,7 @@ std::string Absolute(const std::string& path)
 
 bool ParseNumber(const std::string& text, long long max, long long& value)
 {
-    if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    value = std::atoll(text.c_str());
-    return value <= max;
+    return ParseWholeNumber(text, 0, max, value);
 }
 
 bool ParseFrameList(const std::string& text, std::vector<int>& frames)

@@ -35,11 +35,24 @@ bool Replayer::Run(const ReplayScript& script, ReplayReport& report)
         if (!RunStep(driver, step, text, closed, waitFailure) || closed)
             break;
     }
-    report = driver.GetObserver().Finish(driver.GetFrame(), closed);
+    const int framesRun = driver.GetFrame();
+    if (!closed && waitFailure.empty())
+        LetTheLevelBeGraded(driver);
+    report = driver.GetObserver().Finish(framesRun, closed);
     report.waitFailure = waitFailure;
     driver.Finish();
     report.picturesFailed = driver.HasFailedPicture();
     return true;
+}
+
+// A script ends on the frame its level reaches the exit; the level complete screen takes over in
+// the next one, grading the run and saving it in the run's home. The grade reported is the one that
+// screen decides, so the frames it needs are run, unseen, after the script's own.
+void Replayer::LetTheLevelBeGraded(FrameDriver& driver)
+{
+    for (int i = 0;
+         i < MAX_GRADING_FRAMES && driver.GetObserver().IsLevelComplete() && !driver.GetObserver().IsLevelGraded(); ++i)
+        driver.RunUnseenFrame();
 }
 
 bool Replayer::StepIsOver(FrameDriver& driver, const ScriptStep& step)

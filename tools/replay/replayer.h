@@ -19,6 +19,10 @@ public:
 private:
     // Drains the window's events; they never reach the game. True when the window was closed.
     static bool PollWindowClosed();
+    // The playing screen hands a finished level over in the frame after the exit; one to spare.
+    static const int MAX_GRADING_FRAMES = 2;
+
+    static void LetTheLevelBeGraded(FrameDriver& driver);
     // Whether a wait for completion or for a condition is over before the next frame.
     static bool StepIsOver(FrameDriver& driver, const ScriptStep& step);
     // Runs the step's frames, handing text over in the first one run. False when a reactive wait

@@ -24,6 +24,7 @@
 #include "common/frame_driver.h"
 #include "common/replay_options.h"
 #include "common/session.h"
+#include "common/text_words.h"
 #include "game/player.h"
 #include "game/quest.h"
 #include "game/quest_list.h"
@@ -70,13 +71,6 @@ void CollectCheck(const char* condition, const char* file, int line)
         sUnexpected.insert(where);
 }
 
-bool ParseNumber(const char* text, long long lo, long long hi, long long& value)
-{
-    char* end = nullptr;
-    value = std::strtoll(text, &end, 10);
-    return end && *end == '\0' && end != text && value >= lo && value <= hi;
-}
-
 int Usage()
 {
     std::fprintf(stderr, "usage: soak [--frames N] [--seed N] [--root DIR] [--fresh] [--every-level] "
@@ -92,11 +86,11 @@ bool ParseOptions(int argc, char** argv, SoakOptions& options)
         const std::string arg = argv[i];
         long long value = 0;
         const bool hasValue = i + 1 < argc;
-        if (arg == "--frames" && hasValue && ParseNumber(argv[++i], 1, 100000000, value))
+        if (arg == "--frames" && hasValue && ParseWholeNumber(argv[++i], 1, 100000000, value))
             options.frames = value;
-        else if (arg == "--seed" && hasValue && ParseNumber(argv[++i], 0, 4294967295LL, value))
+        else if (arg == "--seed" && hasValue && ParseWholeNumber(argv[++i], 0, 4294967295LL, value))
             options.seed = static_cast<unsigned>(value);
-        else if (arg == "--max-frame-ms" && hasValue && ParseNumber(argv[++i], 1, 3600000, value))
+        else if (arg == "--max-frame-ms" && hasValue && ParseWholeNumber(argv[++i], 1, 3600000, value))
             options.maxFrameMs = static_cast<int>(value);
         else if (arg == "--root" && hasValue)
             options.root = argv[++i];
@@ -255,13 +249,15 @@ void PrintReport(const SoakOptions& options, const RunResult& result, const Monk
                 counts.episodes[SCREEN_SELECTION], counts.episodes[SCREEN_PLAYING], counts.episodes[SCREEN_COMPLETE]);
     std::printf("levels: %d started, %d of %d levels played, %d completed, %d hearts lost, %d deaths\n",
                 counts.levelsStarted, static_cast<int>(played.size()), levelCount, completed, hurts, deaths);
-    std::printf("solutions: %d played, %d of them cut short, %d of the others reached the exit\n", counts.solutionRuns,
-                counts.solutionsCut, counts.solutionsCompleted);
+    std::printf("solutions: %d played, %d of them cut short, %d of the others graded as they expect\n",
+                counts.solutionRuns, counts.solutionsCut, counts.solutionsCompleted);
     std::printf("input: %d restarts, %d deaths asked for, %d escapes, %d words typed, %d page moves, %d row moves\n",
                 counts.restarts, counts.deathsAsked, counts.escapes, counts.wordsTyped, counts.pageMoves,
                 counts.rowMoves);
     for (const std::string& name : counts.solutionsMissed)
         std::printf("  solution %s did not reach the exit\n", name.c_str());
+    for (const std::string& misgraded : counts.solutionsMisgraded)
+        std::printf("  solution %s by the level complete screen\n", misgraded.c_str());
     if (!options.quiet)
         for (const LevelRecord& level : report.levels)
             std::printf("  frame %d: %s, %d updates, %s, %d hearts lost, %d deaths\n", level.startFrame,

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app_state/choose_level_app_state.h"
+#include "common/replay_report.h"
 #include "common/wait_condition.h"
 
 namespace
@@ -87,10 +88,33 @@ void Monkey::SkipReactiveWaits(const ScreenView& view)
     }
 }
 
+// A solution that reached the exit is judged by the grade the level complete screen gave it, the
+// game's own, against what the script expects.
+void Monkey::JudgeGrade(const ScreenView& view)
+{
+    mAwaitingGrade = false;
+    if (view.kind != SCREEN_COMPLETE)
+    {
+        mCounts.solutionsMissed.push_back(mSolutionName);
+        return;
+    }
+    const bool gradeHeld = mSolution->expectedGrade < 0 || view.grade == mSolution->expectedGrade;
+    const bool thiefHeld = mSolution->expectedThief < 0 || int(view.thief) == mSolution->expectedThief;
+    if (gradeHeld && thiefHeld)
+    {
+        mCounts.solutionsCompleted++;
+        return;
+    }
+    mCounts.solutionsMisgraded.push_back(mSolutionName + ": graded " + GradeName(view.grade) +
+                                         (view.thief ? " with the thief badge" : " without the thief badge"));
+}
+
 void Monkey::StartEpisode(const ScreenView& view)
 {
     if (mPlayingSolution)
         mCounts.solutionsMissed.push_back(mSolutionName);
+    if (mAwaitingGrade)
+        JudgeGrade(view);
     mState = view.state;
     mKind = view.kind;
     mPlan.clear();
@@ -122,6 +146,7 @@ void Monkey::StartEpisode(const ScreenView& view)
             std::vector<FrameInput> frames = mNextSolution->frames;
             mPlayingSolution = true;
             mSolutionName = mNextSolution->name;
+            mSolution = mNextSolution;
             mSolutionLength = static_cast<int>(frames.size());
             if (frames.size() > 2 && Chance(0.25))
             {
@@ -190,7 +215,7 @@ void Monkey::WatchProgress(const ScreenView& view)
         mDeadSeen = false;
     if (mPlayingSolution && view.complete)
     {
-        mCounts.solutionsCompleted++;
+        mAwaitingGrade = true;
         mPlayingSolution = false;
     }
     if (mWayOutFrames > WAY_OUT_LIMIT)

@@ -17,7 +17,7 @@ struct MonkeyCounts
     int levelsStarted = 0;
     int solutionRuns = 0;        // levels entered to be played by their solution
     int solutionsCut = 0;        // of them, left to random keys part of the way
-    int solutionsCompleted = 0;  // of the others, those that reached the exit
+    int solutionsCompleted = 0;  // of the others, those the level complete screen graded as they expect
     int restarts = 0;            // R pressed on the playing screen
     int deathsAsked = 0;         // "zap" typed on the playing screen
     int escapes = 0;             // Escape pressed on the playing screen
@@ -25,6 +25,9 @@ struct MonkeyCounts
     int rowMoves = 0;            // Up or Down on the level selection
     int wordsTyped = 0;
     std::vector<std::string> solutionsMissed;  // whole solutions that did not reach the exit
+    // "<solution>: <what the screen gave>": whole solutions that reached the exit but were graded
+    // otherwise than they expect.
+    std::vector<std::string> solutionsMisgraded;
 };
 
 class Monkey
@@ -64,6 +67,7 @@ private:
     void Press(const std::vector<int>& keys, int frames, bool reseed = false);
     void Idle(int frames);
     void WatchProgress(const ScreenView& view);
+    void JudgeGrade(const ScreenView& view);
 
     int Uniform(int lo, int hi);  // both ends included
     bool Chance(double p);
@@ -89,6 +93,8 @@ private:
     std::string mNextSolutionLevel;
     bool mPlayingSolution = false;  // a whole solution, which should reach the exit
     std::string mSolutionName;
+    const Solution* mSolution = nullptr;  // the one being played, or waiting for its grade
+    bool mAwaitingGrade = false;          // it reached the exit; the level complete screen grades it
     int mSolutionLength = 0;
     bool mDeadSeen = false;
     std::set<std::string> mPlayed;  // level files entered so far

@@ -99,6 +99,8 @@ ScreenView LookAtScreen(const std::vector<std::vector<std::string>>& questLevels
     {
         view.kind = SCREEN_COMPLETE;
         LookAtLevel(complete->GetGame(), questLevels, view);
+        view.grade = complete->GetResult();
+        view.thief = complete->ShowsThiefBadge();
     }
     else
         view.kind = SCREEN_OTHER;

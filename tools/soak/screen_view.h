@@ -41,6 +41,9 @@ struct ScreenView
     int playerX = 0, playerY = 0, playerHearts = 0;
     int levelFrames = 0;
     const Game* game = nullptr;  // the level on screen, valid until the next frame; null when none
+    // The level complete screen: the grade and badge it gave the run as it was built.
+    int grade = -1;
+    bool thief = false;
 };
 
 // Reads the current screen of the state manager. questLevels: every quest's level files in

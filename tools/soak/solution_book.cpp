@@ -84,6 +84,11 @@ void SolutionBook::Load()
             solution.name = path.filename().string();
             solution.seed = script.GetSeed();
             solution.frames = SpellOut(script);
+            for (const Expectation& expectation : script.GetExpectations())
+                if (expectation.kind == Expectation::GRADE)
+                    solution.expectedGrade = static_cast<int>(expectation.value);
+                else if (expectation.kind == Expectation::THIEF)
+                    solution.expectedThief = expectation.negated ? 0 : 1;
             mSolutions[Normal(script.GetLevelPath())].push_back(solution);
             ++mCount;
         }

@@ -28,6 +28,10 @@ struct Solution
     std::string name;                // the script's file name
     unsigned seed = 1;               // the random seed it was made with, for the level built before it
     std::vector<FrameInput> frames;  // from the level's first update on
+    // What the script expects of the level complete screen: its grade (-1: nothing), and the thief
+    // badge (-1: nothing, 0: none, 1: the badge).
+    int expectedGrade = -1;
+    int expectedThief = -1;
 };
 
 class SolutionBook
