@@ -77,7 +77,7 @@ private:
 
     const Quest* GetSelectedQuest() const;
     int GetCompletedLevelsCount() const;  // of the selected quest; 0 without one
-    void UpdateRecordsPage();  // Tab (or Escape) closes it
+    void UpdateRecordsPage();             // Tab (or Escape) closes it
     void DrawRecordsPage();
 
     Savegame* mSavegame;  // not owned

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -214,8 +214,8 @@ std::string Records::WriteText() const
         {
             const LevelRecord& r = entry.second;
             text += std::string("    <") + LEVEL_NAME + " Index=\"" + std::to_string(entry.first) + "\" Attempts=\"" +
-                    std::to_string(r.attempts) + "\" Completions=\"" + std::to_string(r.completions) +
-                    "\" Deaths=\"" + std::to_string(r.deaths) + "\"";
+                    std::to_string(r.attempts) + "\" Completions=\"" + std::to_string(r.completions) + "\" Deaths=\"" +
+                    std::to_string(r.deaths) + "\"";
             if (r.bestComplete != LevelRecord::NO_TIME)
                 text += " BestComplete=\"" + std::to_string(r.bestComplete) + "\"" +
                         (r.bestCompleteDate.empty() ? "" : " BestCompleteDate=\"" + r.bestCompleteDate + "\"");

@@ -12,7 +12,7 @@ struct LevelRecord
     int attempts = 0;     // starts and restarts of the level in play
     int completions = 0;  // runs that reached the exit
     int deaths = 0;
-    int bestComplete = NO_TIME;  // the fastest completed run
+    int bestComplete = NO_TIME;    // the fastest completed run
     std::string bestCompleteDate;  // "YYYY-MM-DD" of it; may be empty
     int bestPerfect = NO_TIME;     // the fastest "100% perfect" run
     std::string bestPerfectDate;

@@ -79,7 +79,9 @@ TEST_F(RecordsScreensTest, TabShowsTheQuestsRecordsAndItsTotalsUntilTabOrEscape)
             const Ink ink = InkInRows(page, 14 + 7 * r, 14 + 7 * r + 5);
             EXPECT_EQ(20, ink.minX);
             EXPECT_EQ(14 + 7 * r, ink.minY);
-            EXPECT_EQ(r == 3 ? ToRgb(0.6f, 0.9f, 1.0f) : r == 0 ? ToRgb(1.0f, 0.8f, 0.35f) : ToRgb(1, 1, 1),
+            EXPECT_EQ(r == 3   ? ToRgb(0.6f, 0.9f, 1.0f)
+                      : r == 0 ? ToRgb(1.0f, 0.8f, 0.35f)
+                               : ToRgb(1, 1, 1),
                       ink.colours.at(0));
         }
         EXPECT_EQ(0, InkInRows(page, 14 + 7 * 4, 158).count) << "nothing between the table and the totals";
