@@ -48,6 +48,7 @@ int main(int argc, char** argv)
     RegisterIntroBenchmarks();
     RegisterLevelSelectionBenchmarks();
     RegisterObjectBenchmarks();
+    RegisterAddonQuestBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

@@ -6,3 +6,4 @@ void RegisterReplayBenchmarks();          // Game::Update over each level's solu
 void RegisterIntroBenchmarks();           // the intro's composition and its canvas upload
 void RegisterLevelSelectionBenchmarks();  // a Page Down on the level row
 void RegisterObjectBenchmarks();          // Game::Update with 20 to 2000 objects
+void RegisterAddonQuestBenchmarks();      // the level selection with the largest add-on set

@@ -2,6 +2,8 @@
 #include "app_state/app_state_manager.h"
 
 #include "app_state/app_state.h"
+#include "game/addon_quests.h"
+#include "game/quest_list.h"
 #include "game/savegame.h"
 #include "utils/assert.h"
 
@@ -36,6 +38,13 @@ Savegame* AppStateManager::KeepRunSavegame(Savegame* savegame)
 {
     mRunSavegames.push_back(savegame);
     return savegame;
+}
+
+const AddonQuests* AppStateManager::GetRunAddonQuests()
+{
+    if (!mRunAddonQuests)
+        mRunAddonQuests = AddonQuests::Read(GetAddonQuestsFolder(), QuestList::GetBuiltInIds(), stderr);
+    return mRunAddonQuests.get();
 }
 
 void AppStateManager::SetNextState(AppState* state)

@@ -3,6 +3,9 @@
 
 #include "utils/owning_list.h"
 
+#include <memory>
+
+class AddonQuests;
 class AppState;
 class Savegame;
 
@@ -28,6 +31,10 @@ public:
     // manager is destroyed at shutdown, after the last screen.
     Savegame* KeepRunSavegame(Savegame* savegame);
 
+    // The run's add-on quests: read on the first call (reporting on stderr what is left out),
+    // then the same on every call, so the quest files are read once a run. Never null.
+    const AddonQuests* GetRunAddonQuests();
+
     AppState* GetCurrentState() const { return mCurrentState; }
     AppState* GetNextState() const { return mNextState; }  // read by the tests only
 
@@ -39,4 +46,5 @@ private:
     AppState* mCurrentState;
     AppState* mNextState;
     OwningList<Savegame> mRunSavegames;  // normally one: the first level selection's
+    std::unique_ptr<AddonQuests> mRunAddonQuests;
 };

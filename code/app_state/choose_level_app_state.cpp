@@ -31,7 +31,7 @@ ChooseLevelAppState::ChooseLevelAppState(Savegame* savegame)
         mSavegame = AppStateManager::Get()->KeepRunSavegame(Savegame::LoadOrCreate());
         ASSERT(mSavegame);
     }
-    mQuestList.reset(new QuestList());
+    mQuestList.reset(new QuestList(AppStateManager::Get()->GetRunAddonQuests()));
     SelectQuest(0);
     // A controller plugged in since the last look is picked up here, between levels.
     if (Controller::Get())

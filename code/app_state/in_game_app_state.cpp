@@ -56,6 +56,13 @@ void InGameAppState::Update()
         LeaveToLevelSelection();
         return;
     }
+    // Tested before the update, so the level is not stepped again after it was completed; and
+    // before the pause, so a focus lost in that very frame cannot hold the finished run.
+    if (mGame && mGame->IsComplete())
+    {
+        LeaveToLevelComplete();
+        return;
+    }
     if (mPaused)
     {
         if (IsPauseKeyPressed())
@@ -66,12 +73,6 @@ void InGameAppState::Update()
             SetPaused(false);
             StepLevel();
         }
-        return;
-    }
-    // Tested before the update, so the level is not stepped again after it was completed.
-    if (mGame && mGame->IsComplete())
-    {
-        LeaveToLevelComplete();
         return;
     }
     if (IsPauseKeyPressed())

@@ -91,8 +91,8 @@ void LevelCompleteAppState::Update()
 
 void LevelCompleteAppState::GoOn()
 {
-    // The quests are read again: the next level is whatever the quest file names now.
-    std::unique_ptr<QuestList> questList(new QuestList());
+    // The built-in quests are read again: the next level is whatever the quest file names now.
+    std::unique_ptr<QuestList> questList(new QuestList(AppStateManager::Get()->GetRunAddonQuests()));
     const Quest* quest = questList->FindQuest(mQuestId);
     if (!quest)
         return;

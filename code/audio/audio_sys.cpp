@@ -2,6 +2,7 @@
 #include "audio/audio_sys.h"
 
 #include "utils/assert.h"
+#include "utils/messages.h"
 #include "utils/paths.h"
 
 #include <SDL.h>
@@ -67,10 +68,16 @@ AudioSys::~AudioSys()
 bool AudioSys::Open()
 {
     if (SDL_Init(SDL_INIT_AUDIO) < 0)
+    {
+        PrintMessage("no sound device could be opened (%s); the game plays silently", SDL_GetError());
         return false;
+    }
     mAudioInitialised = true;
     if (Mix_OpenAudio(SOUND_RATE, AUDIO_S16LSB, SOUND_OUTPUT_CHANNELS, SOUND_CHUNK_FRAMES) < 0)
+    {
+        PrintMessage("no sound device could be opened (%s); the game plays silently", SDL_GetError());
         return false;
+    }
     mOpen = true;
     Mix_AllocateChannels(MIXING_CHANNELS);
     Mix_VolumeMusic(MAX_VOLUME);

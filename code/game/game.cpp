@@ -91,7 +91,8 @@ bool Game::Restart()
     mObjectsToRemove.insert(mObjectsToRemove.end(), mObjects.begin(), mObjects.end());
     RunRemovalStep();
 
-    mTileMap.reset(TileMap::Create(mLevelPath, mTileSet.get()));
+    mTileMap.reset(TileMap::Create(mLevelPath, mTileSet.get(), mFirstLoad ? stderr : nullptr));
+    mFirstLoad = false;
     if (!mTileMap)
         return false;
     mTilePasses.reset(new TilePasses(mTileMap.get()));

@@ -179,6 +179,7 @@ private:
     std::vector<Sprite*> mSolidSprites;
     std::vector<Sprite*> mHarmfulSprites;
     std::string mLevelPath;  // re-read on every restart
+    bool mFirstLoad = true;  // what is wrong with the level file is said at its first load only
     std::unique_ptr<TileSet> mTileSet;
     std::unique_ptr<TileMap> mTileMap;        // replaced on every restart
     std::unique_ptr<TilePasses> mTilePasses;  // the tile layer's drawing, built with each map

@@ -45,9 +45,16 @@ bool ReadLevels(Quest* quest, const TiXmlElement* element, const std::string& fo
 
 Quest* LoadQuest(const std::string& path)
 {
+    std::string ignored;
+    return LoadQuest(path, &ignored);
+}
+
+Quest* LoadQuest(const std::string& path, std::string* readWhy)
+{
     // A parse error is not fatal by itself: whatever elements were read are examined below.
     TiXmlDocument doc;
-    LoadXmlFile(doc, path);
+    readWhy->clear();
+    LoadXmlFile(doc, path, readWhy);
 
     const TiXmlElement* root = doc.FirstChildElement();
     if (!root || root->ValueStr() != "quest")

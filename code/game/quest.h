@@ -35,3 +35,6 @@ private:
 // Reads the quest file at path; a new quest owned by the caller, or null when the file is missing
 // or is not a valid quest file (nothing is reported).
 Quest* LoadQuest(const std::string& path);
+// The same; *readWhy gets the XML reader's reason when the file was not read whole (LoadXmlFile),
+// and is empty when it was: a quest can still come of a file cut short.
+Quest* LoadQuest(const std::string& path, std::string* readWhy);

@@ -17,28 +17,44 @@ const char* const QUEST_FILES[] = {
 
 QuestList::QuestList()
 {
+    LoadBuiltInQuests();
+    mOwnAddons = AddonQuests::Read(GetAddonQuestsFolder(), GetBuiltInIds(), stderr);
+    AddAddonQuests(*mOwnAddons);
+}
+
+QuestList::QuestList(const AddonQuests* addons)
+{
+    LoadBuiltInQuests();
+    if (addons)
+        AddAddonQuests(*addons);
+}
+
+void QuestList::LoadBuiltInQuests()
+{
     for (const char* path : QUEST_FILES)
     {
         Quest* quest = LoadQuest(path);
         if (quest)
             mQuests.emplace_back(quest);
     }
-    AddAddonQuests();
 }
 
-// After the built-in quests, the add-ons found at start. What was wrong with one was reported
-// then; a file changed since into one that does not load, or now clashes, is left out silently.
-void QuestList::AddAddonQuests()
+std::vector<std::string> QuestList::GetBuiltInIds()
 {
-    std::vector<std::string> builtInIds;
-    for (const std::unique_ptr<Quest>& quest : mQuests)
-        builtInIds.push_back(quest->GetId());
-    for (const std::string& path : GetAddonQuestFiles(builtInIds))
-    {
-        std::unique_ptr<Quest> quest(LoadQuest(path));
-        if (quest && !FindQuest(quest->GetId()))
-            mQuests.push_back(std::move(quest));
-    }
+    QuestList builtIn(nullptr);
+    std::vector<std::string> ids;
+    for (const std::shared_ptr<const Quest>& quest : builtIn.mQuests)
+        ids.push_back(quest->GetId());
+    return ids;
+}
+
+// After the built-in quests. Their ids were checked against the built-in quests' when the add-ons
+// were read; a built-in quest file changed since to take one of them wins.
+void QuestList::AddAddonQuests(const AddonQuests& addons)
+{
+    for (const std::shared_ptr<const Quest>& quest : addons.GetQuests())
+        if (!FindQuest(quest->GetId()))
+            mQuests.push_back(quest);
 }
 
 QuestList::~QuestList() {}
@@ -54,7 +70,7 @@ const Quest* QuestList::GetQuest(int index) const
 
 const Quest* QuestList::FindQuest(const std::string& id) const
 {
-    for (const std::unique_ptr<Quest>& quest : mQuests)
+    for (const std::shared_ptr<const Quest>& quest : mQuests)
     {
         if (quest->GetId() == id)
             return quest.get();

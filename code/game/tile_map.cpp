@@ -2,6 +2,7 @@
 #include "game/tile_map.h"
 
 #include "game/tile_set.h"
+#include "utils/messages.h"
 #include "utils/xml_file.h"
 
 #include <cctype>
@@ -15,11 +16,31 @@ const std::string EMPTY_ID;
 
 }  // namespace
 
-TileMap* TileMap::Create(const std::string& path, const TileSet* tileSet)
+namespace
+{
+
+void ReportLine(std::FILE* report, const std::string& path, const std::string& text)
+{
+    std::fprintf(report, "TileMap::LoadFromXml: %s\n", EscapeControlCharacters(path + ": " + text).c_str());
+    std::fflush(report);
+}
+
+}  // namespace
+
+TileMap* TileMap::Create(const std::string& path, const TileSet* tileSet, std::FILE* report)
 {
     TileMap* map = new TileMap(tileSet);
-    if (!map->LoadFromXml(path))
+    std::string why;
+    if (!map->LoadFromXml(path, &why))
+    {
+        if (report)
+            ReportLine(report, path, why + "; the level is left blank");
         map->MakeBlank();
+    }
+    else if (report)
+    {
+        map->ReportUnknownIds(report, path);
+    }
     map->PrepareChangeLog();
     return map;
 }
@@ -119,13 +140,16 @@ void TileMap::SetTile(int layer, int x, int y, const std::string& id)
     }
 }
 
-bool TileMap::LoadFromXml(const std::string& path)
+bool TileMap::LoadFromXml(const std::string& path, std::string* why)
 {
     // TinyXML keeps what it parsed before an error, so a truncated file would otherwise pass as a
     // smaller level: a document with an error counts as one without a root element.
     TiXmlDocument document;
-    const bool loaded = LoadXmlFile(document, path);
+    const bool loaded = LoadXmlFile(document, path, why, MAX_LEVEL_FILE_BYTES);
     const TiXmlElement* root = loaded ? document.RootElement() : nullptr;
+    if (!loaded)
+        return false;
+    *why = "not a level file (a \"tilemap\" element with tilecountx and tilecounty)";
     if (!root || root->ValueStr() != "tilemap")
         return false;
     if (root->QueryIntAttribute("tilecountx", &mTileCountX) != TIXML_SUCCESS)
@@ -137,12 +161,12 @@ bool TileMap::LoadFromXml(const std::string& path)
         return false;
     if (mTileCountX > MAX_TILE_COUNT_X || mTileCountY > MAX_TILE_COUNT_Y)
     {
-        std::fprintf(stderr,
-                     "TileMap::LoadFromXml: %s: %d x %d cells is larger than the %d x %d screen "
-                     "(levels are never scrolled); the level is left blank\n",
-                     path.c_str(), mTileCountX, mTileCountY, MAX_TILE_COUNT_X, MAX_TILE_COUNT_Y);
+        *why = std::to_string(mTileCountX) + " x " + std::to_string(mTileCountY) + " cells is larger than the " +
+               std::to_string(MAX_TILE_COUNT_X) + " x " + std::to_string(MAX_TILE_COUNT_Y) +
+               " screen (levels are never scrolled)";
         return false;
     }
+    *why = "a \"tiles\" element without a layer from 0 to " + std::to_string(MAX_LAYER);
     const size_t cellCount = static_cast<size_t>(mTileCountX) * static_cast<size_t>(mTileCountY);
     const int emptyIndex = InternId(EMPTY_ID);
 
@@ -186,6 +210,36 @@ bool TileMap::LoadFromXml(const std::string& path)
             ids.push_back(emptyIndex);
     }
     return true;
+}
+
+// The cells whose id the tile set does not have on the cell's layer (they draw as nothing): the
+// first of them, in layer and row order, and how many there are.
+void TileMap::ReportUnknownIds(std::FILE* report, const std::string& path) const
+{
+    int count = 0;
+    std::string first;
+    for (int layer = 0; layer < GetLayerCount() && mTileSet; layer++)
+    {
+        std::vector<signed char> known(mIds.size(), -1);  // per id index: unknown 0, known 1
+        const std::vector<int>& cells = mLayers[layer];
+        for (size_t cell = 0; cell < cells.size(); cell++)
+        {
+            const int index = cells[cell];
+            if (known[static_cast<size_t>(index)] < 0)
+                known[static_cast<size_t>(index)] = mIds[index].empty() || mTileSet->FindTile(layer, mIds[index]);
+            if (known[static_cast<size_t>(index)] || mTileCountX <= 0)
+                continue;
+            if (count++ == 0)
+                first = "cell (" + std::to_string(cell % static_cast<size_t>(mTileCountX)) + ", " +
+                        std::to_string(cell / static_cast<size_t>(mTileCountX)) + ") of layer " +
+                        std::to_string(layer) + " has the id \"" + mIds[index].substr(0, 40) +
+                        "\", which the tile set does not have there";
+        }
+    }
+    if (count > 1)
+        first += " (and " + std::to_string(count - 1) + " more cells)";
+    if (count > 0)
+        ReportLine(report, path, first + "; they are left without a tile");
 }
 
 void TileMap::MakeBlank()

@@ -3,6 +3,7 @@
 
 #include "game/tile_def.h"
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ const int DEFAULT_TILE_COUNT_Y = 22;
 // larger size is refused with a line on standard error and gets the blank map.
 const int MAX_TILE_COUNT_X = 40;
 const int MAX_TILE_COUNT_Y = 22;
+// A level file of the largest level with the longest ids holds a few tens of kilobytes: one far
+// larger is no level, and reading it would stall the level selection, which builds five previews
+// in a frame.
+const long MAX_LEVEL_FILE_BYTES = 512 * 1024;
 
 // Cell (x, y): column x from the left, row y from the top; layer L holds its ids row by row.
 // Ids are kept exactly as read; an id the tile set does not know on that layer reads as no tile.
@@ -31,8 +36,11 @@ class TileMap
 public:
     // Reads the level file; when that fails, a blank map: 40 x 22 cells, one layer per tile set
     // layer, every cell holding the layer's first tile. Never null. The tile set is not owned and
-    // must outlive the map.
-    static TileMap* Create(const std::string& path, const TileSet* tileSet);
+    // must outlive the map. With report, what its maker must mend goes there in one line each,
+    // beginning "TileMap::LoadFromXml: " and the file's name: why a file gave the blank map (it is
+    // missing, too large, not a level ...), or the first cell with an id the tile set does not
+    // have on its layer (with how many more there are).
+    static TileMap* Create(const std::string& path, const TileSet* tileSet, std::FILE* report = nullptr);
     ~TileMap();
 
     int GetTileCountX() const { return mTileCountX; }
@@ -57,7 +65,8 @@ private:
     explicit TileMap(const TileSet* tileSet);
     TileMap(const TileMap&) = delete;
     TileMap& operator=(const TileMap&) = delete;
-    bool LoadFromXml(const std::string& path);
+    bool LoadFromXml(const std::string& path, std::string* why);
+    void ReportUnknownIds(std::FILE* report, const std::string& path) const;
     void MakeBlank();
     void PrepareChangeLog();
     int InternId(const std::string& id);

@@ -6,6 +6,8 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -62,14 +64,22 @@ bool ParseXmlText(TiXmlDocument& doc, const std::string& text, std::string* why)
 
 bool LoadXmlFile(TiXmlDocument& doc, const std::string& path, std::string* why)
 {
+    return LoadXmlFile(doc, path, why, MAX_XML_FILE_BYTES);
+}
+
+bool LoadXmlFile(TiXmlDocument& doc, const std::string& path, std::string* why, long maxBytes)
+{
+    maxBytes = std::min(maxBytes, MAX_XML_FILE_BYTES);
     std::string text;
     std::string readWhy;
-    if (!ReadRegularFile(path, static_cast<size_t>(MAX_XML_FILE_BYTES), &text, &readWhy))
+    if (!ReadRegularFile(path, static_cast<size_t>(maxBytes), &text, &readWhy))
     {
+        const std::string cap = maxBytes % (1024 * 1024) == 0 ? std::to_string(maxBytes / (1024 * 1024)) + " MiB"
+                                                              : std::to_string(maxBytes / 1024) + " KiB";
         if (why)
             *why = readWhy.compare(0, 12, "larger than ") == 0
-                       ? "larger than the " + std::to_string(MAX_XML_FILE_BYTES / (1024 * 1024)) +
-                             " MiB an XML file may have"
+                       ? "larger than the " + cap +
+                             (maxBytes == MAX_XML_FILE_BYTES ? " an XML file may have" : " it may have")
                        : readWhy;
         return false;
     }

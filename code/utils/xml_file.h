@@ -20,6 +20,8 @@ const int MAX_XML_DEPTH = 256;
 // that tells a file's maker what to mend: the open's reason, "larger than ...", "nested deeper
 // than ...", or "not well-formed XML (line N: ...)".
 bool LoadXmlFile(TiXmlDocument& doc, const std::string& path, std::string* why = nullptr);
+// The same with a smaller size cap of the caller's (bytes, at most MAX_XML_FILE_BYTES).
+bool LoadXmlFile(TiXmlDocument& doc, const std::string& path, std::string* why, long maxBytes);
 
 // The same for text already in memory (a file about to be written, read back first).
 bool ParseXmlText(TiXmlDocument& doc, const std::string& text, std::string* why = nullptr);

@@ -131,7 +131,7 @@ TEST(AddonQuestGame, BadAddonsAreNamedOnceAndAGoodOneIsPlayedAndSaved)
         quests + "/b_unreadable/quest.xml: not well-formed XML (",
         quests + "/c_invalid/quest.xml: not a quest file (",
         quests + "/d_builtin/quest.xml: its id \"test\" is a built-in quest's",
-        quests + "/e_huge/quest.xml: larger than the 8 MiB an XML file may have",
+        quests + "/e_huge/quest.xml: larger than the 256 KiB an add-on's quest file may have",
         quests + "/f59: more than 64 add-on quest folders",
         quests + "/f60: more than 64 add-on quest folders",
     };

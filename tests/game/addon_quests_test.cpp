@@ -1,10 +1,13 @@
 // addon_quests_test.cpp -- which add-on quest folders are read, and the one line each left-out folder gets
 #include "game/addon_quests.h"
 
+#include "game/quest.h"
 #include "support/test_support.h"
 #include "utils/xml_file.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,9 +18,9 @@
 namespace
 {
 
-std::string QuestXml(const std::string& id)
+std::string QuestXml(const std::string& id, const std::string& level = "a.xml")
 {
-    return "<quest id=\"" + id + "\" text=\"t\"><level filename=\"a.xml\" text=\"a\" /></quest>\n";
+    return "<quest id=\"" + id + "\" text=\"t\"><level filename=\"" + level + "\" text=\"a\" /></quest>\n";
 }
 
 // FindAddonQuestFiles on folder with the built-in id "test"; its report comes back in lines.
@@ -68,8 +71,17 @@ TEST(AddonQuests, BadFoldersAreLeftOutWithOneLineEachAndTheGoodOnesKeepTheirOrde
              return deep;
          }(),
          "nested deeper than 256 elements"},
-        {"j_too_large", "<quest id=\"big\" text=\"t\">" + std::string(MAX_XML_FILE_BYTES, ' ') + "</quest>",
-         "larger than the 8 MiB an XML file may have"},
+        {"j_too_large", "<quest id=\"big\" text=\"t\">" + std::string(MAX_ADDON_QUEST_FILE_BYTES, ' ') + "</quest>",
+         "larger than the 256 KiB an add-on's quest file may have"},
+        // The id is the save file's key: it must read back as it was written.
+        {"k_zero_in_id", QuestXml("zz&#0;"), "its id \"zz\\x00\" has a control character"},
+        {"k_line_end_in_id", QuestXml("a&#13;b"), "its id \"a\\rb\" has a control character"},
+        {"k_long_id", QuestXml(std::string(MAX_ADDON_QUEST_ID_BYTES + 1, 'i')), "its id is longer than 64 bytes"},
+        {"l_level_outside",
+         "<quest id=\"out\" text=\"t\"><level filename=\"a.xml\" text=\"a\" />"
+         "<level filename=\"../../../../../../outside/lvl.xml\" text=\"b\" /></quest>",
+         "level 2's file "},
+        {"l_level_through_a_link", QuestXml("linked", "linked/a.xml"), "level 1's file "},
     };
     for (const Case& c : cases)
     {
@@ -78,6 +90,10 @@ TEST(AddonQuests, BadFoldersAreLeftOutWithOneLineEachAndTheGoodOnesKeepTheirOrde
             quests.WriteFile(std::string(c.folder) + "/quest.xml", c.questFile);
     }
     quests.WriteFile("a_file_is_no_folder.xml", QuestXml("loose"));
+    // A level path without "..": a link in the add-on's folder that leads out of it.
+    TempDir outside;
+    outside.WriteFile("a.xml", "");
+    std::filesystem::create_symlink(outside.GetPath(), quests.Join("l_level_through_a_link/linked"));
 
     std::string lines;
     const std::vector<std::string> files = Find(quests.GetPath(), lines);
@@ -90,7 +106,7 @@ TEST(AddonQuests, BadFoldersAreLeftOutWithOneLineEachAndTheGoodOnesKeepTheirOrde
         badCount++;
         SCOPED_TRACE(c.folder);
         const std::string named =
-            "QuestList: " + quests.Join(c.folder) + (c.questFile.empty() ? "" : "/quest.xml") + ": ";
+            "tavrin: QuestList: " + quests.Join(c.folder) + (c.questFile.empty() ? "" : "/quest.xml") + ": ";
         const size_t at = lines.find(named + c.line);
         ASSERT_NE(at, std::string::npos) << lines;
         EXPECT_EQ(lines.find(named, at + 1), std::string::npos) << "named twice:\n" << lines;
@@ -113,9 +129,9 @@ TEST(AddonQuests, FoldersPastTheSixtyFourthAreLeftOutWithALineEach)
     const std::vector<std::string> files = Find(quests.GetPath(), lines);
     ASSERT_EQ(files.size(), size_t(MAX_ADDON_QUESTS));
     EXPECT_EQ(files.back(), quests.Join("q063/quest.xml"));
-    EXPECT_EQ(lines, "QuestList: " + quests.Join("q064") +
+    EXPECT_EQ(lines, "tavrin: QuestList: " + quests.Join("q064") +
                          ": more than 64 add-on quest folders; the add-on quest is left out\n"
-                         "QuestList: " +
+                         "tavrin: QuestList: " +
                          quests.Join("q065") + ": more than 64 add-on quest folders; the add-on quest is left out\n");
 }
 
@@ -125,4 +141,71 @@ TEST(AddonQuests, NoQuestsFolderMeansNoAddonsAndNoLine)
     std::string lines;
     EXPECT_TRUE(Find(home.Join("no/such/quests"), lines).empty());
     EXPECT_EQ(lines, "");
+}
+
+// What is read of the add-ons together is bounded too: past the levels or bytes of all of them,
+// the later add-ons in name order are left out, each with its line.
+TEST(AddonQuests, TheWholeIsBoundedInLevelsAndBytes)
+{
+    struct Case
+    {
+        const char* name;
+        int levelsEach;    // levels per quest file
+        int titleBytes;    // bytes of each level's title
+        const char* line;  // the reason the later ones get
+    };
+    const Case cases[] = {
+        {"levels", MAX_QUEST_LEVELS, 1, "the add-ons before it list all of the 8000 levels the game reads"},
+        {"bytes", 100, 2400, "the add-ons before it hold all of the 4096 KiB of quest files the game reads"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempDir quests;
+        std::string levels;
+        for (int i = 0; i < c.levelsEach; i++)
+            levels += "<level filename=\"l.xml\" text=\"" + std::string(c.titleBytes, 't') + "\"/>";
+        for (int i = 0; i < MAX_ADDON_QUESTS; i++)
+        {
+            char name[8];
+            std::snprintf(name, sizeof name, "q%02d", i);
+            quests.WriteFile(std::string(name) + "/quest.xml",
+                             "<quest id=\"" + std::string(name) + "\" text=\"t\">" + levels + "</quest>");
+        }
+        std::string lines;
+        const std::vector<std::string> files = Find(quests.GetPath(), lines);
+        ASSERT_FALSE(files.empty());
+        ASSERT_LT(files.size(), size_t(MAX_ADDON_QUESTS));
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), MAX_ADDON_QUESTS - static_cast<int>(files.size()));
+        EXPECT_NE(lines.find(c.line), std::string::npos) << lines;
+    }
+}
+
+// A quest file cut short that still reads as a quest is kept, and its maker hears where it breaks.
+TEST(AddonQuests, AQuestFileThatIsNotWellFormedButReadsIsKeptWithItsLine)
+{
+    TempDir quests;
+    const std::string file =
+        quests.WriteFile("a/quest.xml", "<quest id=\"a\" text=\"t\">\n<level filename=\"a.xml\" text=\"a\" />\n");
+    std::string lines;
+    EXPECT_EQ(Find(quests.GetPath(), lines), std::vector<std::string>{file});
+    EXPECT_EQ(0u, lines.find("tavrin: QuestList: " + file + ": not well-formed XML (line ")) << lines;
+    EXPECT_NE(std::string::npos, lines.find("; read up to there\n")) << lines;
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), '\n')) << lines;
+}
+
+// A named pipe as quest.xml is refused at once (no wait for a writer), and a folder name with a
+// line break or a terminal escape reaches stderr escaped, as one line.
+TEST(AddonQuests, APipeIsRefusedAtOnceAndControlCharactersInNamesAreEscaped)
+{
+    TempDir quests;
+    std::filesystem::create_directories(quests.Join("pipe"));
+    ASSERT_EQ(0, mkfifo(quests.Join("pipe/quest.xml").c_str(), 0644));
+    std::filesystem::create_directories(quests.Join("x\n\x1b[2Jy"));
+    std::string lines;
+    EXPECT_TRUE(Find(quests.GetPath(), lines).empty());
+    EXPECT_NE(lines.find(quests.Join("pipe/quest.xml") + ": it is a named pipe, not a regular file"), std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("/x\\n\\x1b[2Jy: no readable quest.xml in it"), std::string::npos) << lines;
+    EXPECT_EQ(2, std::count(lines.begin(), lines.end(), '\n')) << lines;
 }

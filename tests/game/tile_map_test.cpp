@@ -210,7 +210,7 @@ TEST(TileMapTest, LevelLargerThanTheScreenIsRefusedWithALine)
             dir.WriteFile("big.xml", "<tilemap tilecountx='" + std::to_string(c.sizeX) + "' tilecounty='" +
                                          std::to_string(c.sizeY) + "'><tiles layer='0'>wall</tiles></tilemap>");
         testing::internal::CaptureStderr();
-        std::unique_ptr<TileMap> map(TileMap::Create(path, tileSet.get()));
+        std::unique_ptr<TileMap> map(TileMap::Create(path, tileSet.get(), stderr));
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(err, *c.line ? "TileMap::LoadFromXml: " + path + c.line : std::string());
         EXPECT_EQ(map->GetTileId(0, 0, 0), *c.line ? "empty" : "wall");
@@ -326,11 +326,11 @@ long PeakResidentKilobytes()
 
 TEST(TileMapTest, RepeatedTilesElementsDoNotGrowALayerWithoutBound)
 {
-    // A hundred thousand empty "tiles" elements for one layer of the largest map: under two
-    // megabytes of file that would ask for 880 cells each.
+    // Twenty-five thousand empty "tiles" elements for one layer of the largest map: a file just
+    // within the level files' cap that would ask for 880 cells each.
     TempDir dir;
     std::string xml = "<tilemap tilecountx='40' tilecounty='22'>";
-    for (int i = 0; i < 100000; i++)
+    for (int i = 0; i < 25000; i++)
         xml += "<tiles layer='0'/>";
     xml += "</tilemap>";
     const std::string path = dir.WriteFile("big.xml", xml);
@@ -340,8 +340,8 @@ TEST(TileMapTest, RepeatedTilesElementsDoNotGrowALayerWithoutBound)
     const long grown = PeakResidentKilobytes() - before;
     EXPECT_EQ(40, map->GetTileCountX());
     EXPECT_EQ("", map->GetTileId(0, 39, 21));
-    // The parsed document is some tens of megabytes; 100000 copies of the layer would be 350.
-    EXPECT_LT(grown, 160 * 1024) << "peak memory grew by " << grown << " kB";
+    // The parsed document is some megabytes; 25000 copies of the layer would be 88.
+    EXPECT_LT(grown, 40 * 1024) << "peak memory grew by " << grown << " kB";
 }
 
 }  // namespace

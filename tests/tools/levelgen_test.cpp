@@ -4,6 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
 namespace
 {
 
@@ -77,6 +85,53 @@ TEST(Levelgen, MistakesStopTheBuildWithFileAndLine)
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << ": " << run.output;
         EXPECT_EQ(ReadFileText(data.Join("levels/bad.xml")), "") << c.name << ": no level file";
     }
+}
+
+// What is not a level source is refused with its reason, never read without end: a missing file, a
+// device or a pipe in a map's place (through a link, so the name is a map's), a file far longer
+// than any map, and a map with a mistake on every line, whose errors are counted beyond a cap.
+TEST(Levelgen, RefusesWhatIsNoSourceAndCapsWhatIsPrinted)
+{
+    TempDir data;
+    const std::string built = std::string(TAVRIN_BUILD_DIR) + "/data";  // the shipped tile set and legend
+    std::string longMap = "map\n";
+    for (int i = 0; i < 10001; ++i)
+        longMap += "#\n";
+    std::string wrongMap = "map\n";
+    for (int i = 0; i < 22; ++i)
+        wrongMap += std::string(40, '?') + "\n";
+    data.WriteFile("long.map", longMap);
+    data.WriteFile("wrong.map", wrongMap);
+    ASSERT_EQ(0, symlink("/dev/zero", data.Join("zero.map").c_str()));
+    ASSERT_EQ(0, mkfifo(data.Join("pipe.map").c_str(), 0600));
+    ASSERT_EQ(0, symlink("/dev/zero", data.Join("zero.tmx").c_str()));
+    struct Case
+    {
+        const char* name;
+        const char* source;
+        const char* message;  // after the source's path
+    };
+    const Case cases[] = {
+        {"a file that is not there", "none.map", ":0: error: cannot open the file: No such file or directory"},
+        {"a device", "zero.map", ":0: error: cannot open the file: it is a device, not a regular file"},
+        {"a named pipe", "pipe.map", ":0: error: cannot open the file: it is a named pipe, not a regular file"},
+        {"a device as a Tiled map", "zero.tmx", ":0: error: cannot read the file: it is a device"},
+        {"more lines than any map", "long.map", ":10001: error: more than 10000 lines"},
+        {"a mistake in every cell", "wrong.map", ":3: error: column 21: character '?'"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ToolRun run = RunTool("levelgen", {"--level", data.Join(c.source), data.Join("out.xml"), "--data", built});
+        EXPECT_EQ(1, run.exitCode) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find(data.Join(c.source) + c.message)) << run.output;
+        EXPECT_FALSE(fs::exists(data.Join("out.xml")));
+    }
+    // 880 mistakes: a hundred lines and the count, not 880 lines.
+    ToolRun wrong = RunTool("levelgen", {"--level", data.Join("wrong.map"), data.Join("out.xml"), "--data", built});
+    EXPECT_NE(std::string::npos, wrong.output.find("levelgen: 100 errors; any further ones are counted, not printed"))
+        << wrong.output;
+    EXPECT_EQ(101, std::count(wrong.output.begin(), wrong.output.end(), '\n')) << wrong.output;
 }
 
 TEST(Levelgen, StaleLevelFileIsRegeneratedFromItsMap)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 
@@ -67,6 +70,51 @@ TEST_F(ReplayInclude, NamesTheFileAndLineOfEveryMistake)
         const std::string outer = mScripts.WriteFile("outer.txt", c.outer);
         mScripts.WriteFile("inc.txt", c.included);
         ToolRun run = RunTool("replay", {"--check", outer});
+        EXPECT_EQ(2, run.exitCode) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find(mScripts.GetPath() + "/" + c.error)) << run.output;
+    }
+}
+
+// A script names other files, and add-ons ship scripts: a device, a pipe or a huge file named as
+// a script or included by one is refused with its reason, never read without end or waited on.
+TEST_F(ReplayInclude, RefusesWhatIsNoScriptFileAndCapsItsSize)
+{
+    ASSERT_EQ(0, symlink("/dev/zero", mScripts.Join("zero.txt").c_str()));
+    ASSERT_EQ(0, mkfifo(mScripts.Join("pipe.txt").c_str(), 0600));
+    mScripts.WriteFile("huge.txt", std::string(5 << 20, '\n'));
+    std::string manyLines;
+    for (int i = 0; i < 200001; ++i)
+        manyLines += "\n";
+    mScripts.WriteFile("lines.txt", manyLines);
+    // Four megabytes included five times passes the bound of everything a script reads.
+    mScripts.WriteFile("big.txt", std::string(4 << 20, '#'));
+    struct Case
+    {
+        const char* name;
+        const char* outer;  // "" : the named file itself is the script
+        const char* script;
+        const char* error;  // after the scripts' folder and "/"
+    };
+    const Case cases[] = {
+        {"including a device", "level a.xml\ninclude zero.txt\n", "outer.txt",
+         "outer.txt:2: cannot read the included script "},
+        {"including a pipe", "level a.xml\ninclude pipe.txt\n", "outer.txt",
+         "outer.txt:2: cannot read the included script "},
+        {"including a huge file", "level a.xml\ninclude huge.txt\n", "outer.txt",
+         "outer.txt:2: cannot read the included script "},
+        {"including past the bound of it all",
+         "level a.xml\ninclude big.txt\ninclude big.txt\ninclude big.txt\ninclude big.txt\ninclude big.txt\n",
+         "outer.txt", "outer.txt:6: cannot read the included script "},
+        {"a device as the script", "", "zero.txt", "zero.txt: cannot read the script: it is a device"},
+        {"a pipe as the script", "", "pipe.txt", "pipe.txt: cannot read the script: it is a named pipe"},
+        {"a script of too many lines", "", "lines.txt", "lines.txt:200001: more than 200000 lines"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (*c.outer)
+            mScripts.WriteFile("outer.txt", c.outer);
+        ToolRun run = RunTool("replay", {"--check", mScripts.Join(c.script)});
         EXPECT_EQ(2, run.exitCode) << run.output;
         EXPECT_NE(std::string::npos, run.output.find(mScripts.GetPath() + "/" + c.error)) << run.output;
     }

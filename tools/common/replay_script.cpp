@@ -1,6 +1,7 @@
 // replay_script.cpp -- a line-by-line reader: comments and blank lines out, repeat blocks expanded
 #include "replay_script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "key_names.h"
 #include "text_words.h"
+#include "utils/paths.h"
 
 namespace
 {
@@ -112,12 +114,31 @@ bool ReplayScript::Parse(const std::string& text, const std::string& name)
     return mErrors.empty();
 }
 
+bool ReplayScript::ParseFile(const std::string& path)
+{
+    std::string text, why;
+    if (!ReadRegularFile(path, MAX_SCRIPT_BYTES, &text, &why))
+    {
+        *this = ReplayScript();
+        mErrors.push_back(path + ": cannot read the script: " + why);
+        return false;
+    }
+    return Parse(text, path);
+}
+
 void ReplayScript::ParseLines(const std::string& text)
 {
+    mBytesRead += text.size();
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line) && static_cast<int>(mErrors.size()) < MAX_ERRORS)
     {
+        if (mLine == MAX_SCRIPT_LINES)
+        {
+            ++mLine;
+            Error("more than " + std::to_string(MAX_SCRIPT_LINES) + " lines: the rest is not read");
+            break;
+        }
         ++mLine;
         ParseLine(line);
     }
@@ -142,15 +163,12 @@ void ReplayScript::ParseInclude()
     if (file.is_relative())
         file = std::filesystem::path(mName).parent_path() / file;
     const std::string fileName = file.lexically_normal().string();
-    std::error_code error;
-    std::ifstream in;
-    // A folder opens as a stream on Linux and reads as nothing.
-    if (!std::filesystem::is_directory(fileName, error))
-        in.open(fileName, std::ios::binary);
-    if (!in.is_open() || !in)
-        return Error("cannot read the included script " + fileName);
-    std::stringstream text;
-    text << in.rdbuf();
+    // Only a regular file, opened without waiting, and within what is left of the bounds: a device
+    // or a pipe named here, or a script that includes a large one over and over, stops here.
+    std::string text, why;
+    const size_t room = std::min(MAX_SCRIPT_BYTES, MAX_TOTAL_BYTES - std::min(mBytesRead, MAX_TOTAL_BYTES));
+    if (!ReadRegularFile(fileName, room, &text, &why))
+        return Error("cannot read the included script " + fileName + ": " + why);
 
     const std::string outerName = mName;
     const int outerLine = mLine;
@@ -159,7 +177,7 @@ void ReplayScript::ParseInclude()
     mLine = 0;
     mOuterBlocks = mBlocks.size();
     ++mIncludeDepth;
-    ParseLines(text.str());
+    ParseLines(text);
     while (mBlocks.size() > mOuterBlocks)
     {
         mLine = mBlocks.back().line;

@@ -68,6 +68,11 @@ public:
     static const int MAX_ERRORS = 50;                    // a broken file stops being read after these
     static const int MAX_INCLUDE_DEPTH = 8;              // scripts included by included scripts
     static const int DEFAULT_UNTIL_FRAMES = 600;         // a reactive wait without its own bound
+    // A recording of hours is a few hundred kilobytes: the bounds keep a device, a pipe or a huge
+    // file named as a script (or included by one) from being read without end.
+    static constexpr size_t MAX_SCRIPT_BYTES = 4 << 20;  // one script file
+    static constexpr size_t MAX_TOTAL_BYTES = 16 << 20;  // a script and everything it includes
+    static const int MAX_SCRIPT_LINES = 200000;          // lines of one script file
 
     enum Mode
     {
@@ -79,6 +84,9 @@ public:
     // Reads a script; false when it has errors, each "<name>:<line>: <message>" in GetErrors.
     // name is also the script's path: scripts it includes are found from its folder.
     bool Parse(const std::string& text, const std::string& name);
+    // Reads the script file at path (a regular file within MAX_SCRIPT_BYTES) and parses it; false
+    // with the reason in GetErrors when it cannot be read or has errors.
+    bool ParseFile(const std::string& path);
 
     Mode GetMode() const { return mMode; }
     const std::string& GetLevelPath() const { return mLevelPath; }  // MODE_LEVEL
@@ -143,5 +151,6 @@ private:
     std::string mPendingText;  // characters waiting for the next frame
     int mPendingTextLine = 0;
     long long mMaxFrames = 0;
+    size_t mBytesRead = 0;  // of the script and the scripts it includes
     std::vector<std::string> mErrors;
 };

@@ -3,8 +3,8 @@
 
 #include "common/text_words.h"
 #include "level_errors.h"
+#include "utils/paths.h"
 
-#include <fstream>
 #include <vector>
 
 namespace
@@ -43,18 +43,40 @@ bool IsComment(const std::string& text)
     return t.empty() || (t[0] == '#' && !entry);
 }
 
-std::vector<std::string> ReadLines(const std::string& path)
+// A map is 22 rows of at most 40 cells with its comments and legend: these bounds are far beyond
+// any real one, and keep a runaway file (a device, a log pasted by mistake) from being read whole.
+const size_t MAX_SOURCE_BYTES = 1 << 20;
+const size_t MAX_SOURCE_LINES = 10000;
+
+// The file's lines; false, with the reason printed, when it cannot be read or is beyond the bounds.
+bool ReadLines(const std::string& path, std::vector<std::string>& lines)
 {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line))
+    lines.clear();
+    std::string text, why;
+    if (!ReadRegularFile(path, MAX_SOURCE_BYTES, &text, &why))
     {
+        Error(path, 0, "cannot open the file: " + why);
+        return false;
+    }
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        if (lines.size() == MAX_SOURCE_LINES)
+        {
+            Error(path, static_cast<int>(lines.size()) + 1,
+                  "more than " + std::to_string(MAX_SOURCE_LINES) + " lines: this is no level source");
+            return false;
+        }
         lines.push_back(line);
+        start = end + 1;
     }
-    return lines;
+    return true;
 }
 
 }  // namespace
@@ -62,7 +84,8 @@ std::vector<std::string> ReadLines(const std::string& path)
 Legend ReadSharedLegend(const std::string& path)
 {
     Legend legend;
-    std::vector<std::string> lines = ReadLines(path);
+    std::vector<std::string> lines;
+    ReadLines(path, lines);
     for (size_t i = 0; i < lines.size(); ++i)
     {
         if (IsComment(lines[i]))
@@ -74,7 +97,9 @@ Legend ReadSharedLegend(const std::string& path)
 
 bool ReadCharMap(const std::string& path, const Legend& shared, LevelGrid& grid)
 {
-    std::vector<std::string> lines = ReadLines(path);
+    std::vector<std::string> lines;
+    if (!ReadLines(path, lines))
+        return false;
     const std::string& file = path;
     Legend legend = shared;
     grid = LevelGrid();

@@ -3,7 +3,10 @@
 
 #include <string>
 
-// Prints the line and counts it (line 0 when no line of the file is to blame).
+// Errors printed in one run; the rest are counted.
+const int MAX_PRINTED_ERRORS = 100;
+
+// Prints the line (control characters escaped) and counts it (line 0 when no line of the file is to blame).
 void Error(const std::string& file, int line, const std::string& message);
 // Errors printed so far in this run.
 int GetErrorCount();

@@ -365,15 +365,19 @@ bool ReadMap(const TiXmlElement* map, const TiledTileSet& tileSet, LevelGrid& gr
 bool ReadTmx(const std::string& path, const TiledTileSet& tileSet, LevelGrid& grid)
 {
     TiXmlDocument document;
-    const bool parsed = LoadXmlFile(document, path);
+    std::string why;
+    const bool parsed = LoadXmlFile(document, path, &why);
     const TiXmlElement* map = parsed ? document.RootElement() : nullptr;
     MapError error;
     grid = LevelGrid();
     if (!map || map->ValueStr() != "map")
     {
+        // The reader's own reason (cannot open, too large, nested too deep, not well-formed) when it
+        // refused the file; only a file it read without complaint is judged as a map.
         Fail(error, nullptr,
-             document.Error() ? std::string("not well-formed XML: ") + document.ErrorDesc()
-                              : "not a Tiled map (no \"map\" element)");
+             !parsed && !why.empty() ? "cannot read the file: " + why
+             : document.Error()      ? std::string("not well-formed XML: ") + document.ErrorDesc()
+                                     : "not a Tiled map (no \"map\" element)");
         error.line = document.Error() ? document.ErrorRow() : 0;
     }
     else if (ReadMap(map, tileSet, grid, error))

@@ -233,15 +233,7 @@ void ResolvePaths(CommandLine& line, const char* argv0)
 
 bool ReadScript(const std::string& path, ReplayScript& script)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-    {
-        std::fprintf(stderr, "replay: cannot read %s\n", path.c_str());
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (script.Parse(text.str(), path))
+    if (script.ParseFile(path))
         return true;
     for (const std::string& error : script.GetErrors())
         std::fprintf(stderr, "%s\n", error.c_str());

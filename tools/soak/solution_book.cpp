@@ -70,11 +70,8 @@ void SolutionBook::Load()
         std::sort(scripts.begin(), scripts.end());
         for (const fs::path& path : scripts)
         {
-            std::ifstream in(path);
-            std::stringstream text;
-            text << in.rdbuf();
             ReplayScript script;
-            if (!script.Parse(text.str(), path.string()) || script.GetMode() != ReplayScript::MODE_LEVEL ||
+            if (!script.ParseFile(path.string()) || script.GetMode() != ReplayScript::MODE_LEVEL ||
                 !questLevels.count(Normal(script.GetLevelPath())))
             {
                 PrintMessage("%s left out: no solution of a quest level", path.c_str());

@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 
 namespace
@@ -16,10 +18,33 @@ bool IsSet(const char* name)
     return value && *value;
 }
 
+// ALSA's own error handler prints every fault of its device search on stderr: without a sound
+// card, eight lines at every start, before SDL gives up and the game says in one line that it
+// plays silently. A handler of ours says nothing instead.
+void IgnoreAlsaError(const char* /*file*/, int /*line*/, const char* /*function*/, int /*error*/,
+                     const char* /*format*/, ...)
+{
+}
+
+// Sets the handler through ALSA's own API, in the very library SDL loads later (same name, same
+// copy in the process). It stays loaded; a machine without ALSA has nothing to quieten.
+void QuietenAlsa()
+{
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa)
+        return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    const SetHandler setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler)
+        setHandler(IgnoreAlsaError);
+}
+
 }  // namespace
 
 void PreparePlatform()
 {
+    QuietenAlsa();
     // Mesa's software renderer otherwise starts one drawing thread per core; at 320 x 176 scaled
     // once they cost more in hand-overs than they save. A player's own value wins (no overwrite).
     setenv("LP_NUM_THREADS", "0", 0);
