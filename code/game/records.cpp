@@ -333,21 +333,29 @@ bool Records::AddToFile(const std::string& path, const std::string& questId, int
 {
     if (path.empty())
         return false;
-    Records records;
-    bool unreadable = false;
-    const std::string report = records.LoadFromFile(path, &unreadable);
-    if (!report.empty())
-        PrintMessage("%s", report.c_str());
-    // What the reader refused is not lost: without a copy, the file stays as it is.
-    if (unreadable && !KeepUnreadableCopy(path))
+    // Read, added to and written under the folder's lock: a second running copy waits, and its
+    // own addition then starts from ours.
+    auto compose = [&](const std::string& file, std::string* text, std::string* why)
     {
-        PrintMessage("Records: not written: %s could not be read or copied aside", path.c_str());
-        return false;
-    }
-    records.Add(questId, levelIndex, run);
-    if (!ReplaceFileDurably(path, records.WriteText()))
+        Records records;
+        bool unreadable = false;
+        const std::string report = records.LoadFromFile(file, &unreadable);
+        if (!report.empty())
+            PrintMessage("%s", report.c_str());
+        // What the reader refused is not lost: without a copy, the file stays as it is.
+        if (unreadable && !KeepUnreadableCopy(file))
+        {
+            *why = "it could not be read, nor copied aside";
+            return false;
+        }
+        records.Add(questId, levelIndex, run);
+        *text = records.WriteText();
+        return true;
+    };
+    std::string file, why;
+    if (!ReplaceFileLocked(path, compose, &file, &why))
     {
-        PrintMessage("Records: could not write %s: %s", path.c_str(), std::strerror(errno));
+        PrintMessage("Records: not written: %s keeps its old records (%s)", file.c_str(), why.c_str());
         return false;
     }
     return true;

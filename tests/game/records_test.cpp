@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -246,4 +247,42 @@ TEST(Records, AKillDuringTheWriteLeavesTheOldFileOrTheNewOne)
         last = attempts;
     }
     EXPECT_LT(1, last) << "the child wrote at all";
+}
+
+// Two running copies take turns under the folder's lock, each adding to what the other wrote:
+// no run is lost.
+TEST(Records, CopiesWritingAtOnceLoseNoneOfEachOthersRuns)
+{
+    TempDir dir;
+    const std::string path = dir.Join("records");
+    const int COPIES = 4;
+    const int RUNS = 15;
+    std::vector<pid_t> children;
+    for (int c = 0; c < COPIES; c++)
+    {
+        const pid_t child = fork();
+        ASSERT_NE(-1, child);
+        if (child == 0)
+        {
+            LevelRun run;
+            run.attempts = 1;
+            run.completed = true;
+            run.frames = 1000 - c;
+            bool ok = true;
+            for (int i = 0; i < RUNS; i++)
+                ok = Records::AddToFile(path, "test", 0, run) && ok;
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children)
+    {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const LevelRecord record = Records::Load(path).Get("test", 0);
+    EXPECT_EQ(COPIES * RUNS, record.attempts);
+    EXPECT_EQ(COPIES * RUNS, record.completions);
+    EXPECT_EQ(1000 - (COPIES - 1), record.bestComplete);
 }

@@ -41,7 +41,8 @@ TEST_F(HeldHandOver, AFocusLossRightAfterTheExitStillHandsOverAndSaves)
 {
     // The start cell is the exit: the first frame of the level completes it.
     WriteQuest({{"###", "#P#", "###"}});
-    mDir.WriteFile("data/levels/test/level1.xml", ReadFileText(WriteLevel({"###", "#X#", "###"}, {{'X', {"exit", "start"}}})));
+    mDir.WriteFile("data/levels/test/level1.xml",
+                   ReadFileText(WriteLevel({"###", "#X#", "###"}, {{'X', {"exit", "start"}}})));
     AppStateManager* manager = AppStateManager::Get();
     ChooseLevelAppState* selection = new ChooseLevelAppState(LoadSavegame());
     selection->SetSelection(ROW_LEVEL, "test", 0);
