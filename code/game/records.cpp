@@ -1,6 +1,7 @@
 // records.cpp -- reading the records file forgivingly, adding runs, merging copies, writing it whole
 #include "game/records.h"
 
+#include "platform/platform.h"
 #include "utils/durable_file.h"
 #include "utils/messages.h"
 #include "utils/paths.h"
@@ -358,6 +359,9 @@ bool Records::AddToFile(const std::string& path, const std::string& questId, int
         PrintMessage("Records: not written: %s keeps its old records (%s)", file.c_str(), why.c_str());
         return false;
     }
+    // The browser keeps the folder only once it is written back.
+    if (!SyncSaveFolder())
+        PrintMessage("Records: %s written, but not kept by the browser", path.c_str());
     return true;
 }
 
