@@ -17,9 +17,10 @@ rm -rf "$e2e"
 mkdir -p "$e2e/game" "$e2e/page" "$e2e/home"
 cp -r "$build/data" "$e2e/game/data"
 cp "$root/tests/web/fixtures/flat_level01.xml" "$e2e/game/data/levels/test/level01.xml"
-cp "$out/index.html" "$out/page.js" "$out/page.css" "$out/favicon.png" "$out/tavrin.js" "$out/tavrin.wasm" \
-  "$e2e/page/"
+cp "$out/page.js" "$out/page.css" "$out/favicon.png" "$out/icon-192.png" "$out/icon-512.png" \
+  "$out/manifest.webmanifest" "$out/tavrin.js" "$out/tavrin.wasm" "$e2e/page/"
 bash "$root/scripts/web_pack.sh" "$e2e/game/data" "$e2e/page"
+bash "$root/scripts/web_stamp.sh" "$e2e/page" >/dev/null
 
 # The desktop game's save after the same walk, written by the replay tool on the same content.
 cmake --build "$build" --target replay -j"$jobs" >/dev/null
@@ -47,4 +48,4 @@ desktop_save="$e2e/home/Documents/Zeru game is Tavrin/slot1"
 mkdir -p "$out/screenshots"
 cd "$root/tests/web"
 TAVRIN_WEB_PAGE="$e2e/page" TAVRIN_WEB_DATA="$e2e/game/data" TAVRIN_DESKTOP_SAVE="$desktop_save" \
-  TAVRIN_WEB_SHOTS="$out/screenshots" node --test page.test.mjs
+  TAVRIN_WEB_SHOTS="$out/screenshots" node --test --test-concurrency=1 page.test.mjs play.test.mjs serve.test.mjs

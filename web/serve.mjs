@@ -1,8 +1,9 @@
 // serve.mjs -- a small web server for the built page: the files directly in one folder, on
-// 127.0.0.1 only. `node serve.mjs FOLDER [PORT]` serves until stopped and prints its address;
-// the browser tests import serve() and read the requests it saw.
+// 127.0.0.1 only, GET and HEAD, compressed once a file version. `node serve.mjs FOLDER [PORT]`
+// serves until stopped and prints its address; the browser tests import serve() and read the
+// requests it saw.
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
+import { readFile, stat } from 'node:fs/promises';
 import { basename, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -15,6 +16,7 @@ const TYPES = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json; charset=utf-8',
 };
 
 function typeOf(name) {
@@ -22,33 +24,57 @@ function typeOf(name) {
   return TYPES[dot < 0 ? '' : name.slice(dot)] || 'application/octet-stream';
 }
 
+// A file's compressed body, kept while the file stays as it was (same size, same time).
+function compressor() {
+  const kept = new Map();
+  return (path, info, body) => {
+    const known = kept.get(path);
+    if (known && known.size === info.size && known.mtimeMs === info.mtimeMs)
+      return known.body;
+    const packed = gzipSync(body);
+    kept.set(path, { size: info.size, mtimeMs: info.mtimeMs, body: packed });
+    return packed;
+  };
+}
+
 // Starts serving folder; resolves to { url, requests, close() } once it listens. Only plain file
-// names are served (no sub-folders, nothing hidden), compressed when the browser takes gzip.
+// names are served (no sub-folders, nothing hidden), compressed when the browser takes gzip; a
+// query (the page's build) does not change the file. requests holds "METHOD /address" lines.
 export function serve(folder, port = 0) {
   const root = resolve(folder);
   const requests = [];
+  const gzipOf = compressor();
   const server = createServer(async (request, response) => {
-    requests.push(request.url);
+    requests.push(request.method === 'GET' ? request.url : `${request.method} ${request.url}`);
     const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
     const name = path === '/' ? 'index.html' : path.slice(1);
-    if (request.method !== 'GET' || name !== basename(name) || name.startsWith('.')) {
+    if (!['GET', 'HEAD'].includes(request.method)) {
+      response.writeHead(405, { Allow: 'GET, HEAD' }).end();
+      return;
+    }
+    if (name !== basename(name) || name.startsWith('.')) {
       response.writeHead(404).end();
       return;
     }
-    let body;
+    const file = join(root, name);
+    let body, info;
     try {
-      body = await readFile(join(root, name));
+      info = await stat(file);
+      if (!info.isFile())
+        throw new Error('not a file');
+      body = await readFile(file);
     } catch {
       response.writeHead(404).end();
       return;
     }
-    const headers = { 'Content-Type': typeOf(name), 'Cache-Control': 'no-cache' };
+    const headers = { 'Content-Type': typeOf(name), 'Cache-Control': 'no-cache', Vary: 'Accept-Encoding' };
     if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
-      body = gzipSync(body);
+      body = gzipOf(file, info, body);
       headers['Content-Encoding'] = 'gzip';
     }
     headers['Content-Length'] = body.length;
-    response.writeHead(200, headers).end(body);
+    response.writeHead(200, headers);
+    response.end(request.method === 'HEAD' ? undefined : body);
   });
   return new Promise((resolveStart, rejectStart) => {
     server.on('error', rejectStart);

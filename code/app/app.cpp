@@ -147,6 +147,8 @@ bool App::RunFrame()
 bool App::HandleEvents()
 {
     bool quit = false;
+    if (PlayerOptions::Get())
+        PlayerOptions::Get()->PollControllers();
     SDL_Event event;
     while (SDL_PollEvent(&event))
     {

@@ -67,15 +67,23 @@ bool PlayerOptions::HandleEvent(const SDL_Event& event)
         return false;
     if (event.type == SDL_KEYDOWN)
         return IsQuitKey(event.key);
-    // Losing the keyboard, or the window being iconified, stops a running level.
-    const Uint8 focus = SDL_APPINPUTFOCUS | SDL_APPACTIVE;
-    if (event.type == SDL_ACTIVEEVENT && !event.active.gain && (event.active.state & focus) != 0)
+    // Losing the keyboard, or the window being iconified (a page hidden), stops a running level.
+    if (IsFocusLossEvent(event))
     {
         AppStateManager* manager = AppStateManager::Get();
         if (manager && manager->GetCurrentState())
             manager->GetCurrentState()->OnFocusLost();
     }
     return false;
+}
+
+void PlayerOptions::PollControllers()
+{
+    Controller* controller = Controller::Get();
+    if (TakeControllerConnected())
+        controller->OpenDevices();
+    if (controller->GetOpenDeviceCount() > 0)
+        UpdateControllers();
 }
 
 void PlayerOptions::UpdateKeyboard()

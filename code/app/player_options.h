@@ -32,6 +32,10 @@ public:
     // Ctrl+Q. True when the event asks to quit.
     bool HandleEvent(const SDL_Event& event);
 
+    // Before the frame's event poll: opens the controllers again when the platform heard of a new
+    // one (a browser's gamepad), then has the open ones queue their events.
+    void PollControllers();
+
     // Keyboard::Update with the player's keys turned into the keys the rules read (the keyboard
     // section of the settings) and the keys the controllers hold added to SDL's key table.
     void UpdateKeyboard();

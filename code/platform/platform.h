@@ -36,6 +36,20 @@ bool SyncSaveFolder();
 // that lets the page store nothing); the desktop always can.
 bool CanKeepSaveFolder();
 
+// True when the event says the game lost the keyboard or went out of sight, which stops a running
+// level: SDL 1.2 on the desktop reports it as SDL_ACTIVEEVENT (input focus lost, iconified); the
+// browser's SDL as SDL_WINDOWEVENT (the page blurred or hidden).
+bool IsFocusLossEvent(const SDL_Event& event);
+
+// True once after a controller was plugged in since the last call, where the platform hears of it
+// without a new start of SDL's joystick subsystem: a browser shows a gamepad only once one of its
+// buttons is pressed. Never on the desktop (controllers are looked for at the level selection).
+bool TakeControllerConnected();
+
+// Asks the open controllers what they hold, so that the coming event poll has their events:
+// nothing on the desktop, where SDL's poll does so; the browser's SDL needs SDL_JoystickUpdate.
+void UpdateControllers();
+
 // SDL's table of held keys, indexed by key symbol, and its length (SDL_GetKeyState on the desktop).
 const Uint8* GetKeyTable(int* count);
 

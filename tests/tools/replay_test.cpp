@@ -521,10 +521,62 @@ TEST_F(ReactiveWait, RefusesSeedListsItCannotRun)
 
 TEST_F(ReplayTool, ALevelThatCannotBeBuiltStopsTheRun)
 {
+    const std::string level = Level("plain", {"###", "#P#", "###"});
     fs::remove(mRoot.Join("data/tileset.xml"));
-    ToolRun run = Replay(Script("s.txt", "level data/levels/none.xml\nwait 1\n"));
+    ToolRun run = Replay(Script("s.txt", "level " + level + "\nwait 1\n"));
     EXPECT_EQ(3, run.exitCode) << run.output;
-    EXPECT_NE(std::string::npos, run.output.find("cannot build the level data/levels/none.xml")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("cannot build the level " + level)) << run.output;
+}
+
+// An add-on's scripts travel with its levels: a level path is read from the script's own folder
+// when the file is there, from the game folder otherwise, and a level in neither stops the run.
+TEST_F(ReplayTool, FindsTheLevelBesideTheScriptOrInTheGameFolder)
+{
+    const std::string inGame = Level("room", {"#####", "#P..#", "#####"});
+    mScripts.WriteFile("levels/near.xml", ReadFileText(mRoot.Join(inGame)));
+    struct Case
+    {
+        const char* name;
+        std::string script;
+        int exitCode;
+        std::string line;  // in the output
+    };
+    const Case cases[] = {
+        {"beside the script", "level levels/near.xml\nwait 1\n", 0,
+         "level: " + mScripts.Join("levels/near.xml") + " \"near\""},
+        {"in the game folder", "level " + inGame + "\nwait 1\n", 0, "level: " + inGame + " \"room\""},
+        {"nowhere", "\nlevel levels/far.xml\nwait 1\n", 3,
+         mScripts.Join("where.txt") +
+             ":2: cannot open the level levels/far.xml (neither beside the script nor in the game folder)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ToolRun run = Replay(Script("where.txt", c.script));
+        EXPECT_EQ(c.exitCode, run.exitCode) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find(c.line)) << run.output;
+    }
+}
+
+// A level of an add-on quest plays as the level selection would start it: with its quest's title
+// and index, and its progress saved under the add-on's id.
+TEST_F(ReplayTool, PlaysAnAddOnsLevelUnderItsQuest)
+{
+    const std::string level = ReadFileText(mRoot.Join(Level("cave", {"######", "#P..X#", "######"})));
+    mScripts.WriteFile("caves/quest.xml", "<quest id=\"my_caves\" text=\"my caves\">\n"
+                                          "<level filename=\"levels/one.xml\" text=\"the way in\" />\n"
+                                          "<level filename=\"levels/two.xml\" text=\"drip, drip\" />\n"
+                                          "</quest>\n");
+    mScripts.WriteFile("caves/levels/one.xml", level);
+    mScripts.WriteFile("caves/levels/two.xml", level);
+    const std::string script = mScripts.WriteFile("caves/solutions/two.perfect.txt",
+                                                  "level ../levels/two.xml\nwait 1\nright 40\nexpect complete\n");
+    TempDir home;
+    ToolRun run = Replay(script, {"--home", home.GetPath()});
+    EXPECT_EQ(0, run.exitCode) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("\"drip, drip\"")) << run.output;
+    const std::string save = ReadFileText(home.Join("Documents/Zeru game is Tavrin/slot1"));
+    EXPECT_NE(std::string::npos, save.find("QuestId=\"my_caves\"")) << save;
 }
 
 // ---- jump slack ----------------------------------------------------------------------------

@@ -336,6 +336,31 @@ TEST(TiledEditor, MapsSavedByTiledReadBackIdentical)
     }
 }
 
+// An exported map carries its tile set beside it: moved elsewhere (an add-on's folder shipped to
+// someone else), Tiled still finds every tile, and what it saves reads back as the same level.
+// --tiled-kit writes the same tile set into a folder of one's own, for new maps.
+TEST(TiledEditor, AnExportedMapKeepsItsTilesWhereverItsFolderGoes)
+{
+    SKIP_WITHOUT_TILED("tiled");
+    TempDir dir;
+    const std::string level = ShippedLevels().front();
+    ASSERT_EQ(RunTool("levelgen", {"--to-tmx", BUILD + "/" + level, dir.Join("made/room.tmx")}).exitCode, 0);
+    fs::create_directories(dir.Join("far"));
+    fs::rename(dir.Join("made"), dir.Join("far/shipped"));
+    EXPECT_NE(ReadFileText(dir.Join("far/shipped/room.tmx")).find("source=\"tavrin.tsx\""), std::string::npos);
+    ToolRun save = RunProgram("env", {"QT_QPA_PLATFORM=offscreen", "tiled", "--embed-tilesets", "--export-map", "tmx",
+                                      dir.Join("far/shipped/room.tmx"), dir.Join("saved.tmx")});
+    ASSERT_EQ(save.exitCode, 0) << save.output;
+    ToolRun in = RunTool("levelgen", {"--level", dir.Join("saved.tmx"), dir.Join("back.xml")});
+    ASSERT_EQ(in.exitCode, 0) << in.output;
+    EXPECT_EQ(ReadFileText(dir.Join("back.xml")), ReadFileText(BUILD + "/" + level));
+
+    ToolRun kit = RunTool("levelgen", {"--tiled-kit", dir.Join("kit")});
+    ASSERT_EQ(kit.exitCode, 0) << kit.output;
+    EXPECT_EQ(ReadFileText(dir.Join("kit/tavrin.tsx")), ReadFileText(BUILD + "/data/tiled/tavrin.tsx"));
+    EXPECT_EQ(ReadFileText(dir.Join("kit/tavrin.png")), ReadFileText(BUILD + "/data/tiled/tavrin.png"));
+}
+
 // A map that cannot be a level: one line naming the file and what is wrong, and no level file
 // (not even the one an earlier run left).
 TEST_F(TmxReading, BadMapsGiveOneErrorLineAndNoLevelFile)

@@ -1,16 +1,22 @@
 // bench.mjs -- the page's budgets, measured in headless Chromium on the shipped content: the time
 // from navigation to the intro's first frame, the download's size compressed with gzip, and the
-// frame period over 600 frames of the intro. Prints one line a figure; run by scripts/bench_web.sh.
+// frame period of every screen (intro, level selection, a shipped level played) beside an empty
+// WebGL page paced like the game (probe.html), measured before and after the game in the same run
+// so that a loaded machine shows as a slow probe. Prints one line a figure; run by
+// scripts/bench_web.sh (`bench.mjs PAGE_DIR [--runs N]`).
 import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
 import { serve } from '../../web/serve.mjs';
-import { openPage, sleep, startBrowser } from './game_page.mjs';
+import { openPage, sleep, startBrowser, tap } from './game_page.mjs';
 
 const PAGE_DIR = process.argv[2];
-const FRAMES = 600;
-const START_UP_FRAMES = 30;  // the first frames load pictures and sounds; not part of the period
+const RUNS = process.argv[3] === '--runs' ? Number(process.argv[4]) : 1;
+const HERE = dirname(fileURLToPath(import.meta.url));
+const FRAMES = 300;          // frames measured a screen
+const START_UP_FRAMES = 30;  // a screen's first frames load pictures and build levels: not measured
 const DOWNLOAD = ['index.html', 'page.js', 'page.css', 'tavrin.js', 'tavrin.wasm', 'tavrin.data.js', 'tavrin.data'];
 
 // A frame runs in one task of the page, from the frame loop's wake-up to its next sleep, and
@@ -46,7 +52,48 @@ function median(values) {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
+// Waits until the page has drawn count frames in all; the frames' start times.
+async function framesUpTo(page, count) {
+  const end = Date.now() + 90000;
+  for (;;) {
+    const frames = await page.evaluate(() => window.tavrinFrames);
+    if (frames.length >= count)
+      return frames;
+    if (Date.now() > end)
+      throw new Error(`only ${frames.length} of ${count} frames in 90 s`);
+    await sleep(200);
+  }
+}
+
+// The periods of FRAMES frames from index first on (after START_UP_FRAMES of settling).
+async function measure(page, first) {
+  const from = first + START_UP_FRAMES;
+  const frames = await framesUpTo(page, from + FRAMES + 1);
+  const periods = [];
+  for (let i = from + 1; i <= from + FRAMES; i++)
+    periods.push(frames[i] - frames[i - 1]);
+  return periods;
+}
+
+function describe(what, periods) {
+  const longest = Math.max(...periods);
+  return `frame period, ${what}: median ${median(periods).toFixed(2)} ms, longest ${longest.toFixed(1)} ms, ` +
+    `${periods.filter((p) => p > 50).length} over 50 ms`;
+}
+
+async function frameCount(page) {
+  return page.evaluate(() => window.tavrinFrames.length);
+}
+
+async function probe(browser, url) {
+  const { page } = await openPage(browser, url, { beforeLoad: watchFrames });
+  const periods = await measure(page, 0);
+  await page.close();
+  return periods;
+}
+
 const server = await serve(PAGE_DIR);
+const probeServer = await serve(HERE);
 const browser = await startBrowser();
 try {
   let raw = 0, packed = 0;
@@ -58,27 +105,30 @@ try {
   }
   console.log(`download: ${(raw / 1e6).toFixed(2)} MB, ${(packed / 1e6).toFixed(2)} MB gzip (budget 3 MB)`);
 
-  const { page, problems } = await openPage(browser, server.url, { beforeLoad: watchFrames });
-  const end = Date.now() + 60000;
-  let frames = [];
-  while (frames.length < START_UP_FRAMES + FRAMES + 1 && Date.now() < end) {
-    await sleep(500);
-    frames = await page.evaluate(() => window.tavrinFrames);
+  for (let run = 1; run <= RUNS; run++) {
+    if (RUNS > 1)
+      console.log(`run ${run} of ${RUNS}`);
+    const probeUrl = probeServer.url + 'probe.html';
+    console.log(describe('empty WebGL page, before', await probe(browser, probeUrl)));
+
+    const { page, problems } = await openPage(browser, server.url, { beforeLoad: watchFrames });
+    await framesUpTo(page, 1);
+    const firstDraw = await page.evaluate(() => window.tavrinFirstDraw);
+    console.log(`first intro frame: ${firstDraw.toFixed(0)} ms after navigation (budget 3000 ms)`);
+    console.log(describe('intro', await measure(page, 0)));
+    await tap(page, ' ');  // the level selection
+    console.log(describe('level selection', await measure(page, await frameCount(page))));
+    await tap(page, ' ');  // the quest's first level
+    console.log(describe('playing the first shipped level', await measure(page, await frameCount(page))));
+    if (problems.length)
+      console.log(`problems on the page:\n  ${problems.join('\n  ')}`);
+    await page.close();
+
+    console.log(describe('empty WebGL page, after', await probe(browser, probeUrl)));
   }
-  const firstDraw = await page.evaluate(() => window.tavrinFirstDraw);
-  console.log(`first intro frame: ${firstDraw === null ? 'none' : firstDraw.toFixed(0) + ' ms'} after navigation (budget 3000 ms)`);
-  if (frames.length < START_UP_FRAMES + FRAMES + 1)
-    throw new Error(`only ${frames.length} frames in a minute`);
-  const periods = [];
-  for (let i = START_UP_FRAMES + 1; i <= START_UP_FRAMES + FRAMES; i++)
-    periods.push(frames[i] - frames[i - 1]);
-  const longest = Math.max(...periods);
-  console.log(`frame period over ${FRAMES} frames of the intro: median ${median(periods).toFixed(2)} ms, ` +
-    `longest ${longest.toFixed(1)} ms, ${periods.filter((p) => p > 50).length} over 50 ms ` +
-    '(budget: median 16 to 17 ms, none over 50 ms)');
-  if (problems.length)
-    console.log(`problems on the page:\n  ${problems.join('\n  ')}`);
+  console.log('budget: median 16 to 17 ms on every screen, none over 50 ms');
 } finally {
   await browser.close();
   await server.close();
+  await probeServer.close();
 }

@@ -31,11 +31,12 @@ function chromiumPath() {
 
 // A headless Chromium of its own: WebGL through SwiftShader, nothing that reaches out to the
 // network by itself, a profile folder that is removed with it.
-export async function startBrowser() {
+// extraArgs: more switches (--disable-webgl, say).
+export async function startBrowser(extraArgs = []) {
   const profile = mkdtempSync(join(tmpdir(), 'tavrin-chromium-'));
   const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run', '--no-default-browser-check', '--mute-audio'];
+    '--no-first-run', '--no-default-browser-check', '--mute-audio', ...extraArgs];
   // Chromium's sandbox refuses to start as root; anyone else keeps it.
   if (process.getuid && process.getuid() === 0)
     args.push('--no-sandbox');
@@ -53,8 +54,9 @@ export async function startBrowser() {
 
 // Opens a page that records what goes wrong: console errors, uncaught exceptions, and every
 // request outside the page's own origin (blob: addresses of that origin are the page's own).
-export async function openPage(browser, url, { beforeLoad } = {}) {
-  const page = await browser.newPage();
+// A page of one's own (given, set up beforehand: a viewport with touch, say) or a new one.
+export async function openPage(browser, url, { beforeLoad, page: given } = {}) {
+  const page = given || await browser.newPage();
   const origin = new URL(url).origin;
   const problems = [];
   page.on('console', (message) => {
@@ -74,25 +76,30 @@ export async function openPage(browser, url, { beforeLoad } = {}) {
   return { page, problems };
 }
 
-// The game's picture: one sample in the middle of every virtual pixel of the canvas, shown at
-// its own size. null while the canvas is not there.
+// The game's picture: one sample in the middle of every virtual pixel of the canvas, at whatever
+// size the page shows it (a virtual pixel must cover a screenshot pixel at least).
 export async function readPicture(page) {
   const box = await page.$eval('#canvas', (canvas) => {
     const r = canvas.getBoundingClientRect();
     return { x: r.left, y: r.top, width: r.width, height: r.height };
   });
-  if (Math.round(box.width) !== CANVAS_WIDTH || Math.round(box.height) !== CANVAS_HEIGHT)
-    throw new Error(`the canvas is shown at ${box.width} x ${box.height}, not at its own size`);
   const shot = decodePng(await page.screenshot({ clip: box, type: 'png' }));
+  const across = shot.width / CANVAS_WIDTH, down = shot.height / CANVAS_HEIGHT;
+  if (across * SCALE < 1 || down * SCALE < 1)
+    throw new Error(`the canvas is shown at ${box.width} x ${box.height}, too small to read`);
+  const sample = (cx, cy) => {
+    const x = Math.min(shot.width - 1, Math.floor(cx * across));
+    const y = Math.min(shot.height - 1, Math.floor(cy * down));
+    const at = (y * shot.width + x) * 4;
+    return [shot.rgba[at], shot.rgba[at + 1], shot.rgba[at + 2]];
+  };
   const pixels = [];
   for (let y = 0; y < VIRTUAL_HEIGHT; y++)
-    for (let x = 0; x < VIRTUAL_WIDTH; x++) {
-      const at = ((MARGIN + SCALE * y + 1) * shot.width + MARGIN + SCALE * x + 1) * 4;
-      pixels.push([shot.rgba[at], shot.rgba[at + 1], shot.rgba[at + 2]]);
-    }
+    for (let x = 0; x < VIRTUAL_WIDTH; x++)
+      pixels.push(sample(MARGIN + SCALE * x + 1.5, MARGIN + SCALE * y + 1.5));
   return {
     at: (x, y) => pixels[y * VIRTUAL_WIDTH + x],
-    canvasAt: (x, y) => Array.from(shot.rgba.subarray((y * shot.width + x) * 4, (y * shot.width + x) * 4 + 3)),
+    canvasAt: (x, y) => sample(x + 0.5, y + 0.5),
   };
 }
 
@@ -185,4 +192,69 @@ export async function readGameFile(page, path) {
     }
   }, path);
   return bytes && Buffer.from(bytes);
+}
+
+const same = (a, b) => a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
+
+// The screens of the game as the tests recognise them, for the content in dataDir: the level
+// selection on a level of the first quest, the level complete screen, the intro, the pause screen.
+export function gameScreens(dataDir) {
+  const large = new FontWidths(join(dataDir, 'fonts/8x8.fnt'));
+  const small = new FontWidths(join(dataDir, 'fonts/5x5.fnt'));
+  const titles = questTitles(join(dataDir, 'levels/test/quest.xml'));
+
+  // Its counter, title and result line.
+  function selection(levelIndex, result) {
+    const number = String(levelIndex + 1);
+    const counter = (levelIndex + 1 < 10 ? ' ' : '') + number + ' of ' + titles.length;
+    return (p) => showsCentredText(p, 21 * LINE, LINE, large, 'press spacebar to play') &&
+      showsCentredText(p, 1 * LINE, LINE, large, 'select a quest') &&
+      showsCentredText(p, 7 * LINE, LINE, large, counter) &&
+      showsCentredText(p, 9 * LINE, LINE, large, titles[levelIndex]) &&
+      (result === undefined || showsCentredText(p, 11 * LINE, LINE, small, result));
+  }
+
+  function levelComplete(grade) {
+    const praise = grade > 0 ? 'thou art truly tavrin' : 'try collecting all treasures';
+    return (p) => showsCentredText(p, 21 * LINE, LINE, large, 'press spacebar') &&
+      showsCentredText(p, 8 * LINE, LINE, large, 'level complete') &&
+      (grade === undefined || showsCentredText(p, 9 * LINE, LINE, large, praise) &&
+        showsCentredText(p, 11 * LINE, LINE, small, grade > 0 ? RESULT_NAMES[grade] : ''));
+  }
+
+  // The bands in their colour around the game area, and the logo in many colours at the top.
+  function showsIntro(p) {
+    const colours = new Set();
+    for (let y = 12; y < 60; y += 2)
+      for (let x = 40; x < VIRTUAL_WIDTH - 40; x += 2)
+        colours.add(p.at(x, y).join(','));
+    return same(p.canvasAt(3, 3), BORDER) && same(p.canvasAt(CANVAS_WIDTH - 4, CANVAS_HEIGHT - 4), BORDER) &&
+      colours.size >= 12;
+  }
+
+  const paused = (p) => showsCentredText(p, 10 * LINE, LINE, large, 'paused');
+
+  return { large, small, titles, selection, levelComplete, showsIntro, paused };
+}
+
+// Where the hero stands in the flat test level (tests/web/fixtures/flat_level01.xml): the box of
+// what is drawn on its black ground between the walls, below the level's title and off the coins
+// and the exit; null when nothing is. Virtual pixels.
+export function heroBox(p) {
+  const onPickup = (x, y) => y >= 152 && ((x >= 64 && x < 72) || (x >= 128 && x < 136) || (x >= 192 && x < 200) ||
+    x >= 304);
+  let box = null;
+  for (let y = 80; y < 160; y++)
+    for (let x = 8; x < 312; x++) {
+      const [r, g, b] = p.at(x, y);
+      if (r + g + b < 60 || onPickup(x, y))
+        continue;
+      if (!box)
+        box = { left: x, right: x, top: y, bottom: y };
+      box.left = Math.min(box.left, x);
+      box.right = Math.max(box.right, x);
+      box.top = Math.min(box.top, y);
+      box.bottom = Math.max(box.bottom, y);
+    }
+  return box;
 }

@@ -9,9 +9,8 @@ import { after, before, describe, test } from 'node:test';
 
 import { serve } from '../../web/serve.mjs';
 import {
-  BORDER, CANVAS_HEIGHT, CANVAS_WIDTH, FontWidths, LINE, RESULT_NAMES, SAVE_PATH, VIRTUAL_WIDTH,
-  openPage, questTitles, readGameFile, readPicture, showsCentredText, sleep, startBrowser, tap,
-  waitForPicture,
+  CANVAS_HEIGHT, CANVAS_WIDTH, LINE, RESULT_NAMES, SAVE_PATH, gameScreens, openPage, readGameFile,
+  showsCentredText, sleep, startBrowser, tap, waitForPicture,
 } from './game_page.mjs';
 
 // What scripts/test_web.sh prepared: the page with a content package whose first level is a flat
@@ -22,41 +21,7 @@ const DESKTOP_SAVE = process.env.TAVRIN_DESKTOP_SAVE;
 const SHOTS_DIR = process.env.TAVRIN_WEB_SHOTS;
 const LEVEL_TIMEOUT_MS = 60000;
 
-const large = new FontWidths(join(DATA_DIR, 'fonts/8x8.fnt'));
-const small = new FontWidths(join(DATA_DIR, 'fonts/5x5.fnt'));
-const titles = questTitles(join(DATA_DIR, 'levels/test/quest.xml'));
-
-// The level selection on a level of the first quest: its counter, title and result line.
-function selection(levelIndex, result) {
-  const number = String(levelIndex + 1);
-  const counter = (levelIndex + 1 < 10 ? ' ' : '') + number + ' of ' + titles.length;
-  return (p) => showsCentredText(p, 21 * LINE, LINE, large, 'press spacebar to play') &&
-    showsCentredText(p, 1 * LINE, LINE, large, 'select a quest') &&
-    showsCentredText(p, 7 * LINE, LINE, large, counter) &&
-    showsCentredText(p, 9 * LINE, LINE, large, titles[levelIndex]) &&
-    showsCentredText(p, 11 * LINE, LINE, small, result);
-}
-
-function levelComplete(grade) {
-  const praise = grade > 0 ? 'thou art truly tavrin' : 'try collecting all treasures';
-  return (p) => showsCentredText(p, 21 * LINE, LINE, large, 'press spacebar') &&
-    showsCentredText(p, 8 * LINE, LINE, large, 'level complete') &&
-    showsCentredText(p, 9 * LINE, LINE, large, praise) &&
-    showsCentredText(p, 11 * LINE, LINE, small, grade > 0 ? RESULT_NAMES[grade] : '');
-}
-
-const same = (a, b) => a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
-
-// The intro: the bands in their colour around the game area, and the logo in many colours at the
-// top of the screen.
-function showsIntro(p) {
-  const colours = new Set();
-  for (let y = 12; y < 60; y += 2)
-    for (let x = 40; x < VIRTUAL_WIDTH - 40; x += 2)
-      colours.add(p.at(x, y).join(','));
-  return same(p.canvasAt(3, 3), BORDER) && same(p.canvasAt(CANVAS_WIDTH - 4, CANVAS_HEIGHT - 4), BORDER) &&
-    colours.size >= 12;
-}
+const { large, small, selection, levelComplete, showsIntro } = gameScreens(DATA_DIR);
 
 function saveGrade(save) {
   const match = /<LevelProgress Progress="(\d)"/.exec(save.toString('latin1'));
@@ -284,22 +249,33 @@ describe('the page around the game', () => {
   });
 
   test('without WebGL the page says so instead of starting the game', async () => {
-    const { page, problems } = await openPage(browser, server.url, {
-      beforeLoad: () => {
+    const cases = [
+      // A browser with WebGL switched off: the check beside the downloads says no.
+      { name: 'no-webgl-browser', args: ['--disable-webgl'], beforeLoad: undefined },
+      // A page whose canvases give no WebGL while the worker's check says yes: the game's own
+      // window fails to open, and the page says the same.
+      { name: 'no-webgl-canvas', args: [], beforeLoad: () => {
         const getContext = HTMLCanvasElement.prototype.getContext;
         HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
           return /webgl/.test(kind) ? null : getContext.call(this, kind, ...rest);
         };
-      },
-    });
-    await sleep(500);
-    const shown = await page.evaluate(() => ({
-      message: !document.getElementById('no-webgl').hidden,
-      game: typeof window.Module._main,
-    }));
-    assert.deepEqual(shown, { message: true, game: 'undefined' });
-    await shoot(page, 'no_webgl');
-    assert.deepEqual(problems, []);
-    await page.close();
+      } },
+    ];
+    for (const { name, args, beforeLoad } of cases) {
+      const own = args.length ? await startBrowser(args) : browser;
+      const { page, problems } = await openPage(own, server.url, { beforeLoad });
+      await page.waitForFunction(() => !document.getElementById('no-webgl').hidden, { timeout: 20000 });
+      await sleep(300);
+      const shown = await page.evaluate(() => ({
+        loading: !document.getElementById('loading').hidden,
+        drawn: !!(window.Module.ctx),
+      }));
+      assert.deepEqual(shown, { loading: false, drawn: false }, name);
+      await shoot(page, name);
+      assert.deepEqual(problems, [], name);
+      await page.close();
+      if (own !== browser)
+        await own.close();
+    }
   });
 });

@@ -126,6 +126,23 @@ bool ReplayScript::ParseFile(const std::string& path)
     return Parse(text, path);
 }
 
+std::string ReplayScript::ResolveLevelPath(std::string& error) const
+{
+    const std::filesystem::path path(mLevelPath);
+    if (path.is_relative())
+    {
+        const std::string besideScript =
+            (std::filesystem::path(mModeFile).parent_path() / path).lexically_normal().string();
+        if (FileExists(besideScript))
+            return besideScript;
+    }
+    if (FileExists(mLevelPath))
+        return mLevelPath;
+    error = mModeFile + ":" + std::to_string(mModeLine) + ": cannot open the level " + mLevelPath +
+            (path.is_relative() ? " (neither beside the script nor in the game folder)" : "");
+    return std::string();
+}
+
 void ReplayScript::ParseLines(const std::string& text)
 {
     mBytesRead += text.size();

@@ -89,7 +89,11 @@ public:
     bool ParseFile(const std::string& path);
 
     Mode GetMode() const { return mMode; }
-    const std::string& GetLevelPath() const { return mLevelPath; }  // MODE_LEVEL
+    const std::string& GetLevelPath() const { return mLevelPath; }  // MODE_LEVEL, as written
+    // The level file to play: PATH from the folder of the script that names it when the file is
+    // there, else PATH as written (from the game folder, the working folder of a run). Empty, with
+    // a "<script>:<line>: cannot open ..." message in error, when it is in neither place.
+    std::string ResolveLevelPath(std::string& error) const;
     unsigned GetSeed() const { return mSeed; }
     // The seed a command line asks for instead of the script's own.
     void SetSeed(unsigned seed) { mSeed = seed; }
@@ -137,7 +141,7 @@ private:
     int mLine = 0;
     std::string mLineText;
     Mode mMode = MODE_NONE;
-    int mModeLine = 0;
+    int mModeLine = 0;  // and the script it stands in: the folder level paths may be read from
     std::string mModeFile;
     std::string mLevelPath;
     unsigned mSeed = DEFAULT_SEED;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "app/app.h"
 #include "app_state/app_state_manager.h"
@@ -45,6 +46,41 @@ void FindLevelInQuests(const std::string& levelPath, std::string& questId, int& 
                 return;
             }
     }
+}
+
+// An add-on's level, played from wherever the add-on's folder is: the quest file in the level's
+// folder or one above it (an add-on keeps its levels at most a few folders down) that lists it.
+const int MAX_ADDON_DEPTH = 4;
+
+std::string Resolved(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path), error);
+    return error ? std::filesystem::absolute(path).lexically_normal().string() : resolved.string();
+}
+
+bool FindLevelInAddon(const std::string& levelPath, std::string& questId, int& index, std::string& title)
+{
+    const std::string level = Resolved(levelPath);
+    std::filesystem::path folder = std::filesystem::path(level).parent_path();
+    for (int depth = 0; depth < MAX_ADDON_DEPTH && !folder.empty(); ++depth, folder = folder.parent_path())
+    {
+        const std::string questFile = (folder / "quest.xml").string();
+        if (!FileExists(questFile))
+            continue;
+        std::unique_ptr<Quest> quest(LoadQuest(questFile));
+        for (int l = 0; quest && l < quest->GetLevelCount(); ++l)
+            if (Resolved(quest->GetLevel(l)->GetFileName()) == level)
+            {
+                questId = quest->GetId();
+                index = l;
+                title = quest->GetLevel(l)->GetTitle();
+                return true;
+            }
+        if (folder == folder.parent_path())
+            break;
+    }
+    return false;
 }
 
 }  // namespace
@@ -95,6 +131,8 @@ bool ReplaySession::QueueLevel(const std::string& levelPath)
     std::string questId, title;
     int index = 0;
     FindLevelInQuests(levelPath, questId, index, title);
+    if (questId.empty())
+        FindLevelInAddon(levelPath, questId, index, title);
     // Kept by the state manager for the run, as the first level selection's is.
     Savegame* savegame = AppStateManager::Get()->KeepRunSavegame(Savegame::LoadOrCreate());
     App::QueueFirstScreen(new InGameAppState(savegame, game, questId, index, title));

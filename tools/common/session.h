@@ -19,7 +19,8 @@ public:
     // message on standard error) when the render system or the window cannot start.
     bool Open(const std::string& root, const std::string& home, unsigned seed);
     // Queues the playing screen of a level, as the level selection would hand it over: with the
-    // quest id, index and title the quest file gives the level (none when it is in no quest).
+    // quest id, index and title the quest file gives the level: a built-in quest's, or an add-on's
+    // quest.xml in the level's folder or up to three above it (none when it is in no quest).
     // False when the level cannot be built.
     bool QueueLevel(const std::string& levelPath);
     // Queues the intro, as the main program does.

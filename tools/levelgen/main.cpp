@@ -6,6 +6,10 @@
 //          <data>/tileset.xml becomes the Tiled tile set <data>/tiled/tavrin.tsx (with tavrin.png)
 //        levelgen --level <in.map|in.tmx> <out.xml> [--data <data folder>]
 //        levelgen --to-tmx <level.xml> <out.tmx> [--data <data folder>] [--tileset <tavrin.tsx>]
+//          without --tileset, the tile set (tavrin.tsx, tavrin.png) is written beside the map, so
+//          the map keeps its tiles wherever the folder is moved or shipped
+//        levelgen --tiled-kit <folder> [--data <data folder>]
+//          writes tavrin.tsx and tavrin.png into the folder, to start new Tiled maps there
 // The data folder defaults to the one beside levelgen (build/data). The characters of a map are
 // looked up in the shared legend <data>/levels/legend.txt and in the map's own legend lines.
 // A mistake stops with file:line and leaves no output file.
@@ -32,7 +36,8 @@ namespace
 const char* const USAGE =
     "usage: levelgen <data folder>\n"
     "       levelgen --level <in.map|in.tmx> <out.xml> [--data <data folder>]\n"
-    "       levelgen --to-tmx <level.xml> <out.tmx> [--data <data folder>] [--tileset <tavrin.tsx>]\n";
+    "       levelgen --to-tmx <level.xml> <out.tmx> [--data <data folder>] [--tileset <tavrin.tsx>]\n"
+    "       levelgen --tiled-kit <folder> [--data <data folder>]\n";
 
 // Replaces the file with the text; a failed write is an error.
 bool WriteText(const std::string& path, const std::string& text)
@@ -115,16 +120,28 @@ int ExportTmx(const std::string& level, const std::string& out, const std::strin
     TiledTileSet tileSet;
     LevelGrid grid;
     std::string tmx;
-    if (tsx.empty())
-        tsx = dataFolder + "/tiled/" + TSX_FILE_NAME;
     const fs::path outFolder = fs::absolute(out).parent_path();
+    // A path into the build would break once the map is moved: by default the tile set goes
+    // beside the map, which then names it by its bare file name.
+    const bool kitBeside = tsx.empty();
+    if (kitBeside)
+        tsx = (outFolder / TSX_FILE_NAME).string();
     const std::string source = fs::relative(fs::absolute(tsx), outFolder).generic_string();
-    if (!tileSet.Load(dataFolder) || !ReadLevelXml(level, grid) || !BuildTmx(grid, tileSet, source, level, tmx))
+    if (!tileSet.Load(dataFolder) || !ReadLevelXml(level, grid) || !BuildTmx(grid, tileSet, source, level, tmx) ||
+        (kitBeside && !tileSet.WriteTsxTo(outFolder.string(), dataFolder)))
     {
         RemoveStale(out);
         return 1;
     }
     return WriteText(out, tmx) ? 0 : 1;
+}
+
+int WriteTiledKit(const std::string& folder, const std::string& dataFolder)
+{
+    TiledTileSet tileSet;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    return tileSet.Load(dataFolder) && tileSet.WriteTsxTo(folder, dataFolder) ? 0 : 1;
 }
 
 }  // namespace
@@ -134,14 +151,15 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0][0] != '-')
         return ConvertDataFolder(args[0]);
-    if (args.size() < 3 || (args[0] != "--level" && args[0] != "--to-tmx"))
+    const bool kit = !args.empty() && args[0] == "--tiled-kit";
+    if (args.size() < (kit ? 2u : 3u) || (args[0] != "--level" && args[0] != "--to-tmx" && !kit))
     {
         std::fprintf(stderr, "%s", USAGE);
         return 2;
     }
     std::string dataFolder = DirectoryOf(GetProgramPath(argv[0])) + "/data";
     std::string tsx;
-    for (size_t i = 3; i < args.size(); i += 2)
+    for (size_t i = kit ? 2 : 3; i < args.size(); i += 2)
     {
         if (i + 1 >= args.size() || (args[i] != "--data" && (args[i] != "--tileset" || args[0] != "--to-tmx")))
         {
@@ -152,6 +170,8 @@ int main(int argc, char** argv)
     }
     if (args[0] == "--to-tmx")
         return ExportTmx(args[1], args[2], dataFolder, tsx);
+    if (kit)
+        return WriteTiledKit(args[1], dataFolder);
     const std::string extension = fs::path(args[1]).extension().string();
     if (extension != ".map" && extension != ".tmx")
     {

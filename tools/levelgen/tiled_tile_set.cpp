@@ -102,6 +102,11 @@ bool ReadTilePicture(const std::string& path, std::vector<uint8_t>& rgba)
 
 bool TiledTileSet::WriteTsx(const std::string& dataFolder) const
 {
+    return WriteTsxTo(dataFolder + "/tiled", dataFolder);
+}
+
+bool TiledTileSet::WriteTsxTo(const std::string& folder, const std::string& dataFolder) const
+{
     const int rows = static_cast<int>(mSlots.size()) / ATLAS_COLUMNS;
     const int width = ATLAS_COLUMNS * TILE_PIXELS, height = rows * TILE_PIXELS;
     std::vector<uint8_t> atlas(static_cast<size_t>(width) * height * 4, 0);
@@ -140,7 +145,6 @@ bool TiledTileSet::WriteTsx(const std::string& dataFolder) const
     tsx << "</tileset>\n";
 
     std::vector<uint8_t> png;
-    const std::string folder = dataFolder + "/tiled";
     const std::string text = tsx.str();
     if (!EncodePng(width, height, atlas, png) ||
         WriteIfChanged(folder + "/" + ATLAS_FILE_NAME, png) == WriteResult::FAILED ||

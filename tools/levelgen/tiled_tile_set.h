@@ -35,6 +35,8 @@ public:
     // Writes <data>/tiled/tavrin.tsx and its picture tavrin.png, made of the tiles' pictures
     // (8 x 8 each); false, with the mistake reported.
     bool WriteTsx(const std::string& dataFolder) const;
+    // The same two files into folder: the kit a Tiled map needs beside it wherever it goes.
+    bool WriteTsxTo(const std::string& folder, const std::string& dataFolder) const;
 
 private:
     std::vector<TiledTile> mSlots;  // by place; an empty id marks an empty place

@@ -8,6 +8,7 @@
 #include "common/frame_driver.h"
 #include "common/session.h"
 #include "common/wait_condition.h"
+#include "utils/messages.h"
 
 bool Replayer::Run(const ReplayScript& script, ReplayReport& report)
 {
@@ -17,8 +18,19 @@ bool Replayer::Run(const ReplayScript& script, ReplayReport& report)
     const bool program = script.GetMode() == ReplayScript::MODE_PROGRAM;
     if (program)
         session.QueueProgram();
-    else if (!session.QueueLevel(script.GetLevelPath()))
-        return false;
+    else
+    {
+        // Found once the game folder is the working folder, as the game finds its own levels.
+        std::string error;
+        const std::string levelPath = script.ResolveLevelPath(error);
+        if (levelPath.empty())
+        {
+            PrintMessage("%s", error.c_str());
+            return false;
+        }
+        if (!session.QueueLevel(levelPath))
+            return false;
+    }
 
     FrameDriver driver(mOptions, program);
     if (!driver.OpenTrace())

@@ -78,6 +78,16 @@ bool SyncSaveFolder() { return true; }
 
 bool CanKeepSaveFolder() { return true; }
 
+bool IsFocusLossEvent(const SDL_Event& event)
+{
+    const Uint8 focus = SDL_APPINPUTFOCUS | SDL_APPACTIVE;
+    return event.type == SDL_ACTIVEEVENT && !event.active.gain && (event.active.state & focus) != 0;
+}
+
+bool TakeControllerConnected() { return false; }
+
+void UpdateControllers() {}
+
 const Uint8* GetKeyTable(int* count) { return SDL_GetKeyState(count); }
 
 unsigned KeyCharacterCode(const SDL_keysym& key) { return key.unicode; }

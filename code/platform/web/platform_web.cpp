@@ -64,7 +64,7 @@ EM_JS(void, HoldSurfaceLocked, (SDL_Surface* surface), {
 // WebGL answers glGetError only after the GPU has caught up with every call before it, which
 // made the checks after each drawing step most of the cost of a frame. Here glGetError gives the
 // errors that Emscripten's GL layer records itself as it checks the calls; the context's own
-// errors are read once a frame (CheckGlContext, from RunFrames).
+// errors are read about once a second (CheckGlContext, from RunFrames).
 EM_JS(GLenum, TakeRecordedGlError, (), {
     const error = GL.lastError || 0;
     GL.lastError = 0;
@@ -72,13 +72,26 @@ EM_JS(GLenum, TakeRecordedGlError, (), {
 });
 EM_JS(GLenum, TakeContextGlError, (), { return GLctx ? GLctx.getError() : 0; });
 
+// A browser shows a gamepad to the page only once one of its buttons is pressed, long after the
+// game looked for controllers at its start: page.js counts the connections.
+EM_JS(int, GamepadConnections, (), { return Module.tavrinGamepadConnections || 0; });
+
 // clang-format on
 
 extern "C" GLenum glGetError(void) { return TakeRecordedGlError(); }
 
-// Once a frame: what the context found wrong since the last look, reported like every GL check.
+// The context's own errors are read once in this many frames (about a second). Even once a frame
+// the read made the page wait for the GPU: about 2 ms of every frame of the level selection and of
+// play on software WebGL, and the rest of the frame's time on a loaded machine.
+static const unsigned GL_CONTEXT_CHECK_FRAMES = 60;
+
+// What the context found wrong since the last look, reported like every GL check.
 static void CheckGlContext()
 {
+    static unsigned sFrames = 0;
+    if (++sFrames < GL_CONTEXT_CHECK_FRAMES)
+        return;
+    sFrames = 0;
     if (TakeContextGlError() != GL_NO_ERROR)
         ReportAssertionFailure("glGetError() == GL_NO_ERROR", __FILE__, __LINE__);
 }
@@ -122,6 +135,29 @@ bool SyncSaveFolder()
 }
 
 bool CanKeepSaveFolder() { return sStorageKept; }
+
+bool IsFocusLossEvent(const SDL_Event& event)
+{
+    // Emscripten's SDL reports the window's blur as focus lost and a hidden tab as hidden; the
+    // page turns the canvas losing the keyboard to the rest of the page into a blur too.
+    return event.type == SDL_WINDOWEVENT &&
+           (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_HIDDEN);
+}
+
+static int sControllerConnections = 0;
+
+bool TakeControllerConnected()
+{
+    const int connections = GamepadConnections();
+    if (connections == sControllerConnections)
+        return false;
+    sControllerConnections = connections;
+    return true;
+}
+
+// Emscripten's SDL asks the Gamepad API by itself only when SDL_Init was given SDL_INIT_JOYSTICK,
+// which the render system's start does not ask for.
+void UpdateControllers() { SDL_JoystickUpdate(); }
 
 const Uint8* GetKeyTable(int* count)
 {
