@@ -1,7 +1,7 @@
 // addon_quests_bench.cpp -- the level selection's longest frames with the largest add-on set the game reads
 //
 // The set fills every bound of addon_quests.h at once: 64 add-on folders, 8000 levels and 4 MiB
-// of quest files in all, and every level file as large as any XML file may be (8 MiB). Three
+// of quest files in all, and every level file as large as a level file may be (128 KiB). Three
 // frames are timed: the first opening of the level selection in a run (which reads the add-ons),
 // every later opening (which must not read them again), and a Page Down along the last add-on's
 // level row (five previews of the largest level files).
@@ -21,9 +21,11 @@
 #include "bench_keys.h"
 #include "bench_suites.h"
 #include "game/addon_quests.h"
+#include "game/game.h"
 #include "game/quest.h"
 #include "game/quest_list.h"
 #include "game/savegame.h"
+#include "game/tile_map.h"
 #include "utils/xml_file.h"
 
 namespace fs = std::filesystem;
@@ -40,7 +42,7 @@ void WriteFile(const std::string& path, const std::string& text)
 }
 
 // A 40 x 22 level of open cells walled round, with a start and an exit, padded with a comment to
-// just under the XML readers' cap.
+// just under the level files' cap.
 std::string LargestLevel()
 {
     std::string tiles, markers;
@@ -53,7 +55,7 @@ std::string LargestLevel()
         }
     const std::string level = "<tilemap tilecountx=\"40\" tilecounty=\"22\"><tiles layer=\"0\">" + tiles +
                               "</tiles><tiles layer=\"1\">" + markers + "</tiles></tilemap>\n";
-    const size_t room = static_cast<size_t>(MAX_XML_FILE_BYTES) - level.size() - 16;
+    const size_t room = static_cast<size_t>(MAX_LEVEL_FILE_BYTES) - level.size() - 16;
     return "<!-- " + std::string(room, 'x') + " -->\n" + level;
 }
 
@@ -153,7 +155,7 @@ void BenchLaterOpening(benchmark::State& state)
     delete savegame;
 }
 
-// A Page Down on the last add-on's level row: five previews of 8 MiB level files in one frame.
+// A Page Down on the last add-on's level row: five previews of the largest level files in one frame.
 void BenchPageDownThroughTheLargestLevels(benchmark::State& state)
 {
     LargestAddonHome home;
@@ -180,6 +182,10 @@ void BenchPageDownThroughTheLargestLevels(benchmark::State& state)
         screen->Update();
         state.SetIterationTime((NowMicros() - start) / 1e6);
         moved = screen->GetLevelIndex();
+        // The previews are the level itself, not the blank map of a file refused as too large.
+        const Game* preview = screen->GetPreviewGame();
+        if (!preview || preview->GetTileMap()->GetTileId(LAYER_TILES, 38, 20) != "exit")
+            ReportBenchFailure("the largest add-on level file was not read");
         delete screen;
     }
     ReleaseAllKeys();

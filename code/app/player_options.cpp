@@ -7,6 +7,7 @@
 #include "audio/audio_sys.h"
 #include "game/game.h"
 #include "platform/platform.h"
+#include "rendering/render_sys.h"
 #include "utils/controller.h"
 #include "utils/key_map.h"
 #include "utils/keyboard.h"
@@ -38,7 +39,8 @@ PlayerOptions::PlayerOptions(const std::string& settingsPath)
     std::memset(mHeld, 0, sizeof(mHeld));
     if (AudioSys::Get())
         AudioSys::Get()->SetSoundOn(mSettings.IsSoundOn());
-    Game::SetCalmFlashes(mSettings.IsCalmFlashes());
+    if (RenderSys::Get())
+        RenderSys::Get()->SetCalmFlashes(mSettings.IsCalmFlashes());
     Game::SetRunTimerShown(mSettings.IsRunTimer());
     KeyMap::SetCurrent(mSettings.GetKeyMap());
     Controller::Create();
@@ -119,7 +121,7 @@ void PlayerOptions::HandleSwitchKeys()
     if (keyboard->IsKeyPressed(SDLK_F8))
     {
         mSettings.SetCalmFlashes(!mSettings.IsCalmFlashes());
-        Game::SetCalmFlashes(mSettings.IsCalmFlashes());
+        RenderSys::Get()->SetCalmFlashes(mSettings.IsCalmFlashes());
         changed = true;
     }
     if (keyboard->IsKeyPressed(SDLK_F9))

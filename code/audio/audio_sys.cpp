@@ -20,12 +20,10 @@ const int MIXING_CHANNELS = 32;
 }  // namespace
 
 AudioSys* AudioSys::sInstance = nullptr;
-SoundListener AudioSys::sSoundListener = nullptr;
-
 SoundListener AudioSys::SetSoundListener(SoundListener listener)
 {
-    SoundListener previous = sSoundListener;
-    sSoundListener = listener;
+    SoundListener previous = mSoundListener;
+    mSoundListener = listener;
     return previous;
 }
 
@@ -103,8 +101,8 @@ Mix_Chunk* AudioSys::GetSound(const std::string& path)
 
 void AudioSys::PlaySound(const std::string& path)
 {
-    if (sSoundListener)
-        sSoundListener(path);
+    if (mSoundListener)
+        mSoundListener(path);
     if (!mSoundOn)
         return;
     Mix_Chunk* chunk = GetSound(path);

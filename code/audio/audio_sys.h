@@ -34,8 +34,9 @@ public:
     int GetSoundVolume() const { return mSoundVolume; }  // read by the tests only
     // The mixer's music volume, 0 to MAX_VOLUME (checked).
     void SetMusicVolume(int volume);
-    // Installs a listener (null removes it) and returns the previous one.
-    static SoundListener SetSoundListener(SoundListener listener);
+    // Installs a listener (null removes it) and returns the previous one; it goes with the
+    // audio system.
+    SoundListener SetSoundListener(SoundListener listener);
     // Sound on (the start) or off: off halts what is playing and keeps every later sound silent;
     // the listener is still told of them.
     void SetSoundOn(bool on);
@@ -49,10 +50,10 @@ private:
     bool Open();
 
     static AudioSys* sInstance;
-    static SoundListener sSoundListener;
     bool mOpen;
     bool mAudioInitialised;
     bool mSoundOn;
+    SoundListener mSoundListener = nullptr;  // told of every sound played (the tests count them)
     int mSoundVolume;
     std::map<std::string, Mix_Chunk*> mSounds;
 };

@@ -64,6 +64,31 @@ std::string WhyNotAnId(const std::string& id)
     return "";
 }
 
+// fs::weakly_canonical of file (".." and "." gone, links followed as far as the path exists),
+// with the folders resolved once each: a quest's levels mostly share one or two folders, and
+// resolving every path whole cost a readlink per part of it, per level.
+class PathResolver
+{
+public:
+    fs::path Resolve(const std::string& file, std::error_code& error)
+    {
+        const fs::path path(file);
+        const fs::path name = path.filename();
+        struct stat info;
+        const bool isLink = lstat(file.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+        if (name.empty() || name == "." || name == ".." || isLink)
+            return fs::weakly_canonical(path, error);
+        auto found = mFolders.find(path.parent_path().string());
+        if (found == mFolders.end())
+            found =
+                mFolders.emplace(path.parent_path().string(), fs::weakly_canonical(path.parent_path(), error)).first;
+        return found->second / name;
+    }
+
+private:
+    std::map<std::string, fs::path> mFolders;
+};
+
 // The first level whose file does not lie inside the add-on's folder once "..", "." and links
 // are resolved (as far as the path exists); its reason, or empty when every level is inside.
 std::string WhyALevelIsOutside(const Quest& quest, const std::string& addonFolder)
@@ -73,10 +98,11 @@ std::string WhyALevelIsOutside(const Quest& quest, const std::string& addonFolde
     if (error)
         return "its folder cannot be resolved (" + error.message() + ")";
     const std::string prefix = inside.string() + "/";
+    PathResolver resolver;
     for (int i = 0; i < quest.GetLevelCount(); ++i)
     {
         const std::string& file = quest.GetLevel(i)->GetFileName();
-        const fs::path resolved = fs::weakly_canonical(file, error);
+        const fs::path resolved = resolver.Resolve(file, error);
         if (error || resolved.string().compare(0, prefix.size(), prefix) != 0)
             return "level " + std::to_string(i + 1) + "'s file " + file + " is outside the add-on's folder";
     }

@@ -63,12 +63,10 @@ public:
     void Draw();         // the level, its objects, the spell display and the death screen
     void DrawPreview();  // the tiles only, for the level selection
 
-    // Calm flashes, for every level (off at the start): a hurt shows as a two-pixel red frame
-    // around the level instead of a full red frame, and the death screen's colour steps every
+    // With calm flashes (RenderSys::IsCalmFlashes) a hurt shows as a two-pixel red frame around
+    // the level instead of a full red frame, and the death screen's colour steps every
     // CALM_CYCLE_FRAMES frames instead of every frame.
     static const int CALM_CYCLE_FRAMES = 8;
-    static void SetCalmFlashes(bool calm) { sCalmFlashes = calm; }
-    static bool IsCalmFlashes() { return sCalmFlashes; }
     // The run timer (F7), for every level (off at the start): the time of the run so far in the
     // bottom-left corner, where nothing else of the level's display goes.
     static void SetRunTimerShown(bool shown) { sRunTimerShown = shown; }
@@ -203,7 +201,6 @@ private:
     // Cleared at the start of every update, so the unlock sound plays once per frame however
     // many doors open.
     static bool sUnlockSoundPlayed;
-    static bool sCalmFlashes;
     static bool sRunTimerShown;
 };
 

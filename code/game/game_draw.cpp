@@ -25,7 +25,8 @@ void Game::Draw()
 {
     // The red shows wherever the level leaves the screen uncovered, for one drawn frame.
     const bool hurtFlash = mHurtFlash;
-    if (mHurtFlash && !sCalmFlashes)
+    const bool calm = RenderSys::Get()->IsCalmFlashes();
+    if (mHurtFlash && !calm)
         RenderSys::Get()->FillScreen(1.0f, 0.0f, 0.0f, 1.0f);
     mHurtFlash = false;
 
@@ -41,7 +42,7 @@ void Game::Draw()
         DrawRunTimer();
     }
     // The calm flash goes over everything in the level, since it covers only its edge.
-    if (hurtFlash && sCalmFlashes)
+    if (hurtFlash && calm)
         DrawHurtFrame();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
@@ -147,7 +148,7 @@ void Game::DrawDeathScreen()
 
     float r, g, b;
     // Calm flashes hold each colour for several frames.
-    const int colourStep = sCalmFlashes ? mFrameCount / CALM_CYCLE_FRAMES : mFrameCount;
+    const int colourStep = RenderSys::Get()->IsCalmFlashes() ? mFrameCount / CALM_CYCLE_FRAMES : mFrameCount;
     CycleColour(colourStep, DEATH_HUE_STEP, r, g, b);
 
     const Font* font = FontManager::Get()->GetLargeFont();

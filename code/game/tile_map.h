@@ -22,7 +22,7 @@ const int MAX_TILE_COUNT_Y = 22;
 // A level file of the largest level with the longest ids holds a few tens of kilobytes: one far
 // larger is no level, and reading it would stall the level selection, which builds five previews
 // in a frame.
-const long MAX_LEVEL_FILE_BYTES = 512 * 1024;
+const long MAX_LEVEL_FILE_BYTES = 128 * 1024;
 
 // Cell (x, y): column x from the left, row y from the top; layer L holds its ids row by row.
 // Ids are kept exactly as read; an id the tile set does not know on that layer reads as no tile.

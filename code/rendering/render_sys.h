@@ -69,6 +69,11 @@ public:
     ImageCache* GetImageCache() const { return mImageCache.get(); }
     AnimationCache* GetAnimationCache() const { return mAnimationCache.get(); }
 
+    // Calm flashes (off at the start): the player's setting (F8), which the game's options hand
+    // on here as they hand the sound switch to the audio system; the levels draw their flashes by it.
+    void SetCalmFlashes(bool calm) { mCalmFlashes = calm; }
+    bool IsCalmFlashes() const { return mCalmFlashes; }
+
 private:
     RenderSys();
     ~RenderSys();
@@ -95,6 +100,7 @@ private:
     unsigned mScreenTexture;  // the composed frame's copy, a power of two in each side; 0 before the window
     int mScreenTextureSizeX, mScreenTextureSizeY;
     bool mShown;  // this frame was scaled into the window already
+    bool mCalmFlashes = false;
 };
 
 // Hexcone HLS to RGB: hue in degrees, lightness and saturation 0..1, outputs 0..1.

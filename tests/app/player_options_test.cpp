@@ -21,6 +21,7 @@
 #include "game/game.h"
 #include "game/player.h"
 #include "game/savegame.h"
+#include "rendering/render_sys.h"
 #include "utils/controller.h"
 #include "utils/keyboard.h"
 #include "utils/math.h"
@@ -96,7 +97,6 @@ protected:
     {
         AppStateManager::Destroy();
         PlayerOptions::Destroy();
-        Game::SetCalmFlashes(false);
         Game::SetRunTimerShown(false);
         if (AudioSys::Get())
             AudioSys::Get()->SetSoundOn(true);
@@ -314,10 +314,10 @@ TEST_F(PlayerOptionsTest, SwitchKeysWorkOnEveryScreenAndAreRemembered)
     {
         SCOPED_TRACE(screen);
         const std::string nothing = RunKeys(screen, {});
-        const bool calm = Game::IsCalmFlashes();
+        const bool calm = RenderSys::Get()->IsCalmFlashes();
         const bool sound = AudioSys::Get()->IsSoundOn();
         EXPECT_EQ(nothing, RunKeys(screen, {SDLK_F8}));
-        EXPECT_NE(calm, Game::IsCalmFlashes()) << "held for several frames, it switches once";
+        EXPECT_NE(calm, RenderSys::Get()->IsCalmFlashes()) << "held for several frames, it switches once";
         EXPECT_EQ(!calm, Settings::Load(mSettingsPath).IsCalmFlashes());
         EXPECT_EQ(nothing, RunKeys(screen, {SDLK_F9}));
         EXPECT_NE(sound, AudioSys::Get()->IsSoundOn());

@@ -194,18 +194,23 @@ TEST(AddonQuests, AQuestFileThatIsNotWellFormedButReadsIsKeptWithItsLine)
     EXPECT_EQ(1, std::count(lines.begin(), lines.end(), '\n')) << lines;
 }
 
-// A named pipe as quest.xml is refused at once (no wait for a writer), and a folder name with a
-// line break or a terminal escape reaches stderr escaped, as one line.
+// A named pipe as quest.xml is refused at once (no wait for a writer), a device by what it is,
+// and a folder name with a line break or a terminal escape reaches stderr escaped, as one line.
 TEST(AddonQuests, APipeIsRefusedAtOnceAndControlCharactersInNamesAreEscaped)
 {
     TempDir quests;
     std::filesystem::create_directories(quests.Join("pipe"));
     ASSERT_EQ(0, mkfifo(quests.Join("pipe/quest.xml").c_str(), 0644));
+    // A link to a device is named for what it is (it once read as "nested deeper than 256").
+    std::filesystem::create_directories(quests.Join("zero"));
+    std::filesystem::create_symlink("/dev/zero", quests.Join("zero/quest.xml"));
     std::filesystem::create_directories(quests.Join("x\n\x1b[2Jy"));
     std::string lines;
     EXPECT_TRUE(Find(quests.GetPath(), lines).empty());
     EXPECT_NE(lines.find(quests.Join("pipe/quest.xml") + ": it is a named pipe, not a regular file"), std::string::npos)
         << lines;
+    EXPECT_NE(lines.find(quests.Join("zero/quest.xml") + ": it is a device, not a regular file"), std::string::npos)
+        << lines;
     EXPECT_NE(lines.find("/x\\n\\x1b[2Jy: no readable quest.xml in it"), std::string::npos) << lines;
-    EXPECT_EQ(2, std::count(lines.begin(), lines.end(), '\n')) << lines;
+    EXPECT_EQ(3, std::count(lines.begin(), lines.end(), '\n')) << lines;
 }

@@ -261,19 +261,14 @@ TEST_F(GameDrawTest, PreviewShowsTilesOnly)
     EXPECT_NE(RED, screen.At(12, 12)) << "no flash";
 }
 
-// Calm flashes are a setting of every level; the guard puts them back off for the next test.
+// Calm flashes are the render system's, which every test makes anew: nothing to put back.
 class CalmFlashesTest : public GameDrawTest
 {
 protected:
     void SetUp() override
     {
         GameDrawTest::SetUp();
-        Game::SetCalmFlashes(true);
-    }
-    void TearDown() override
-    {
-        Game::SetCalmFlashes(false);
-        GameDrawTest::TearDown();
+        RenderSys::Get()->SetCalmFlashes(true);
     }
 };
 

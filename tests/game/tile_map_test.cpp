@@ -326,11 +326,11 @@ long PeakResidentKilobytes()
 
 TEST(TileMapTest, RepeatedTilesElementsDoNotGrowALayerWithoutBound)
 {
-    // Twenty-five thousand empty "tiles" elements for one layer of the largest map: a file just
-    // within the level files' cap that would ask for 880 cells each.
+    // Seven thousand empty "tiles" elements for one layer of the largest map: a file just within
+    // the level files' cap that would ask for 880 cells each.
     TempDir dir;
     std::string xml = "<tilemap tilecountx='40' tilecounty='22'>";
-    for (int i = 0; i < 25000; i++)
+    for (int i = 0; i < 7000; i++)
         xml += "<tiles layer='0'/>";
     xml += "</tilemap>";
     const std::string path = dir.WriteFile("big.xml", xml);
@@ -340,8 +340,8 @@ TEST(TileMapTest, RepeatedTilesElementsDoNotGrowALayerWithoutBound)
     const long grown = PeakResidentKilobytes() - before;
     EXPECT_EQ(40, map->GetTileCountX());
     EXPECT_EQ("", map->GetTileId(0, 39, 21));
-    // The parsed document is some megabytes; 25000 copies of the layer would be 88.
-    EXPECT_LT(grown, 40 * 1024) << "peak memory grew by " << grown << " kB";
+    // The parsed document is a megabyte or two; 7000 copies of the layer would be 24.
+    EXPECT_LT(grown, 12 * 1024) << "peak memory grew by " << grown << " kB";
 }
 
 }  // namespace

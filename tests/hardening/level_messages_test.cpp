@@ -42,7 +42,7 @@ TEST_F(LevelMessages, EachFaultOfALevelFileIsOneLineAtItsFirstLoad)
          "without a tile"},
         {"larger than a level file may be",
          "<!--" + std::string(MAX_LEVEL_FILE_BYTES, '-') + "-->" + ReadFileText(good),
-         "larger than the 512 KiB it may have; the level is left blank"},
+         "larger than the 128 KiB it may have; the level is left blank"},
         {"not well-formed", "<tilemap tilecountx=\"3\" tilecounty=",
          "not well-formed XML (Error reading Attributes.); the level is left blank"},
         {"an element left open", "<tilemap tilecountx=\"3\" tilecounty=\"1\">\n<tiles layer=\"0\">a b c</tiles>\n<x",

@@ -149,7 +149,7 @@ void LevelTest::SetUp()
     Keyboard::Create();
     TypedWordBuffer::Create();
     AudioSys::Create();
-    AudioSys::SetSoundListener(CountSound);
+    AudioSys::Get()->SetSoundListener(CountSound);
     sSounds.clear();
     WriteContent();
     mWorkingDirectory = new ScopedWorkingDirectory(mDir.GetPath());
@@ -163,7 +163,6 @@ void LevelTest::TearDown()
     FontManager::Destroy();
     delete mWorkingDirectory;
     mWorkingDirectory = nullptr;
-    AudioSys::SetSoundListener(nullptr);
     AudioSys::Destroy();
     TypedWordBuffer::Destroy();
     Keyboard::Destroy();

@@ -5,6 +5,8 @@
 #include "support/test_support.h"
 #include "tools/run_tool.h"
 
+#include "utils/xml_file.h"
+
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 #include <zlib.h>
@@ -423,6 +425,23 @@ TEST_F(TmxReading, BadMapsGiveOneErrorLineAndNoLevelFile)
          ":2: error: the map does not use the game's tile set tavrin.tsx"},
         {"infinite map", with([&](TinyMap& m) { replace(m.mapAttributes, "infinite=\"0\"", "infinite=\"1\""); }),
          ":2: error: an infinite map; a level is a map of fixed size"},
+        // Refused by the XML reader before they are read: the reason is the reader's own.
+        {"larger than an XML file may be",
+         with([&](TinyMap& m) { m.tileSet = "<!--" + std::string(MAX_XML_FILE_BYTES, '-') + "-->" + m.tileSet; }),
+         "error: cannot read the file: larger than the 8 MiB an XML file may have"},
+        {"nested deeper than the readers go",
+         with(
+             [&](TinyMap& m)
+             {
+                 std::string open, close;
+                 for (int i = 0; i < MAX_XML_DEPTH; i++)
+                 {
+                     open += "<x>";
+                     close += "</x>";
+                 }
+                 m.tileSet = open + close + m.tileSet;
+             }),
+         "error: cannot read the file: nested deeper than 256 elements"},
     };
     for (const Case& c : cases)
     {
