@@ -70,14 +70,14 @@ TEST_F(HelpOverlayTest, F1ShowsTheControlsOverEveryScreenAndHoldsItStill)
         int key;                                 // a key the screen would act on
     };
     const Case cases[] = {
-        {"level selection", [this](Savegame* savegame) { return new ChooseLevelAppState(savegame); },
+        {"level selection", [](Savegame* savegame) { return new ChooseLevelAppState(savegame); },
          [](AppState* state) { return static_cast<ChooseLevelAppState*>(state)->GetLevelIndex(); }, SDLK_LEFT},
         {"playing",
-         [this](Savegame* savegame)
+         [](Savegame* savegame)
          { return new InGameAppState(savegame, Game::Create(QuestLevelPath(0)), "test", 0, "level 1"); },
          [](AppState* state) { return static_cast<InGameAppState*>(state)->GetGame()->GetFrameCount(); }, SDLK_RIGHT},
         {"level complete",
-         [this](Savegame* savegame)
+         [](Savegame* savegame)
          { return new LevelCompleteAppState(savegame, Game::Create(QuestLevelPath(0)), "test", 0); },
          [](AppState*) { return 0; }, SDLK_SPACE},
     };

@@ -3,7 +3,8 @@
 // frame period of every screen (intro, level selection, a shipped level played) beside an empty
 // WebGL page paced like the game (probe.html), measured before and after the game in the same run
 // so that a loaded machine shows as a slow probe. Prints one line a figure; run by
-// scripts/bench_web.sh (`bench.mjs PAGE_DIR [--runs N]`).
+// scripts/bench_web.sh (`bench.mjs PAGE_DIR [--runs N]`; `bench.mjs PAGE_DIR --starts N` measures
+// only the start, N times, each in a fresh browser).
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -14,6 +15,7 @@ import { openPage, sleep, startBrowser, tap } from './game_page.mjs';
 
 const PAGE_DIR = process.argv[2];
 const RUNS = process.argv[3] === '--runs' ? Number(process.argv[4]) : 1;
+const STARTS = process.argv[3] === '--starts' ? Number(process.argv[4]) : 0;
 const HERE = dirname(fileURLToPath(import.meta.url));
 const FRAMES = 300;          // frames measured a screen
 const START_UP_FRAMES = 30;  // a screen's first frames load pictures and build levels: not measured
@@ -105,7 +107,20 @@ try {
   }
   console.log(`download: ${(raw / 1e6).toFixed(2)} MB, ${(packed / 1e6).toFixed(2)} MB gzip (budget 3 MB)`);
 
-  for (let run = 1; run <= RUNS; run++) {
+  if (STARTS) {
+    const starts = [];
+    // Each in a browser of its own: its first WebGL context is the one that takes long.
+    for (let run = 0; run < STARTS; run++) {
+      const fresh = await startBrowser();
+      const { page } = await openPage(fresh, server.url, { beforeLoad: watchFrames });
+      await framesUpTo(page, 1);
+      starts.push(await page.evaluate(() => window.tavrinFirstDraw));
+      await fresh.close();
+    }
+    console.log(`first intro frame after navigation over ${STARTS} starts: median ${median(starts).toFixed(0)} ms ` +
+      `(${starts.map((t) => t.toFixed(0)).join(', ')})`);
+  }
+  for (let run = 1; run <= (STARTS ? 0 : RUNS); run++) {
     if (RUNS > 1)
       console.log(`run ${run} of ${RUNS}`);
     const probeUrl = probeServer.url + 'probe.html';
@@ -126,7 +141,8 @@ try {
 
     console.log(describe('empty WebGL page, after', await probe(browser, probeUrl)));
   }
-  console.log('budget: median 16 to 17 ms on every screen, none over 50 ms');
+  if (!STARTS)
+    console.log('budget: median 16 to 17 ms on every screen, none over 50 ms');
 } finally {
   await browser.close();
   await server.close();

@@ -43,6 +43,16 @@ bool FrameDriver::OpenTrace()
     return mTrace != nullptr;
 }
 
+bool FrameDriver::DrainWindowEvents()
+{
+    bool closed = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        if (event.type == SDL_QUIT)
+            closed = true;
+    return closed;
+}
+
 void FrameDriver::RunFrame(const std::vector<int>* keys, const std::string& text)
 {
     const unsigned startTicks = SDL_GetTicks();

@@ -24,6 +24,10 @@ public:
     // Opens the trace file when one is asked for; false when it cannot be written.
     bool OpenTrace();
 
+    // Drains the window's events, which never reach the game in a driven run; true when the
+    // window was closed.
+    static bool DrainWindowEvents();
+
     // One frame: text to the typed-word buffer, the key table to the keyboard (or SDL's own table
     // when keys is null), the state manager's update, the drawing (and its picture), the slow-mode
     // word, the trace line and, in watched runs, the pause that fills the frame.

@@ -119,11 +119,11 @@ void WordsOf(const std::vector<uint8_t>& bytes, std::vector<uint32_t>& gids)
 
 bool ParseGid(const std::string& text, uint32_t& gid)
 {
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+    long long value = 0;
+    if (!ParseWholeNumber(text, 0, 0xffffffffLL, value))
         return false;
-    const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
     gid = static_cast<uint32_t>(value);
-    return value <= 0xffffffffull;
+    return true;
 }
 
 bool DecodeCsv(const std::string& text, std::vector<uint32_t>& gids)

@@ -86,7 +86,7 @@ bool Replayer::RunStep(FrameDriver& driver, const ScriptStep& step, std::string&
     {
         if (StepIsOver(driver, step))
             return true;
-        closed = PollWindowClosed();
+        closed = FrameDriver::DrainWindowEvents();
         driver.RunFrame(&step.keys, text);
         text.clear();
     }
@@ -96,14 +96,4 @@ bool Replayer::RunStep(FrameDriver& driver, const ScriptStep& step, std::string&
                   ": did not hold within " + std::to_string(step.frames) + " frames (run frame " +
                   std::to_string(driver.GetFrame()) + "); the run stopped there";
     return false;
-}
-
-bool Replayer::PollWindowClosed()
-{
-    bool closed = false;
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-        if (event.type == SDL_QUIT)
-            closed = true;
-    return closed;
 }

@@ -17,8 +17,6 @@ public:
     bool Run(const ReplayScript& script, ReplayReport& report);
 
 private:
-    // Drains the window's events; they never reach the game. True when the window was closed.
-    static bool PollWindowClosed();
     // The playing screen hands a finished level over in the frame after the exit; one to spare.
     static const int MAX_GRADING_FRAMES = 2;
 

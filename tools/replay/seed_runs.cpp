@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 
+#include "common/text_words.h"
 #include "utils/messages.h"
 
 extern char** environ;
@@ -22,11 +23,11 @@ namespace
 
 bool ParseSeed(const std::string& text, unsigned& seed)
 {
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+    long long value = 0;
+    if (!ParseWholeNumber(text, 0, 4294967295LL, value))
         return false;
-    const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
     seed = static_cast<unsigned>(value);
-    return value <= 4294967295ULL;
+    return true;
 }
 
 // One seed's run: its process and the file its output goes to.

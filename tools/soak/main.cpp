@@ -135,17 +135,6 @@ bool WriteOpenProgress()
     return savegame->Save();
 }
 
-// The window's events never reach the game; true when it was closed.
-bool DrainEvents()
-{
-    bool closed = false;
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-        if (event.type == SDL_QUIT)
-            closed = true;
-    return closed;
-}
-
 unsigned long long Mix(unsigned long long digest, long long value)
 {
     for (int i = 0; i < 8; ++i)
@@ -181,7 +170,7 @@ RunResult Soak(const SoakOptions& options, const std::vector<std::vector<std::st
     RunResult result;
     for (result.frames = 0; result.frames < options.frames && result.failure.empty(); ++result.frames)
     {
-        if (DrainEvents())
+        if (FrameDriver::DrainWindowEvents())
         {
             result.failure = "the window was closed";
             break;
