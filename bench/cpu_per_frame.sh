@@ -1,31 +1,40 @@
 #!/usr/bin/env bash
-# cpu_per_frame.sh -- CPU per frame of the real frame loop on this machine's GL, next to the GL probe
+# cpu_per_frame.sh -- CPU per frame of the real frame loop on this machine's GL, next to the floor
 #
-# For each build given: the intro, the level selection and a replayed level, each run by the replay
-# tool at the game's pace (--realtime: the game's own screens, drawing and 16 ms sleep), and the
-# start-up of the real game to its first shown frame. The GL probe (bench/probe/gl_probe.cpp: clear,
-# border, one textured 960 x 528 quad, swap) runs first and last in the same job; every figure is
-# also given as a multiple of the probe's mean, since absolute times on a shared machine move with
-# its load.
+# The floor is the cheapest of the GL probe's variants (bench/probe/gl_probe.cpp: the border bands
+# and a 320 x 176 picture scaled x3, drawn several ways that all show the same pixels, checked
+# here by their read-back hash), measured in the same job. For each build given: the intro, the
+# level selection and a replayed level, each run by the replay tool at the game's pace (--realtime:
+# the game's own screens, drawing and 16 ms sleep), and the start-up of the real game to its first
+# shown frame. Every figure is printed with its multiple of the floor's, since absolute times on a
+# shared machine move with its load; the rounds interleave the probes and the builds.
 #
-# Whole-process CPU is utime + stime of /proc/<pid>/stat over 10 s of steady running (after 2 s of
-# warm-up); the main thread's is its /proc/<pid>/task/<pid>/schedstat run time (nanoseconds) over
-# the same span. Frames in the span are counted exactly: the main thread's end-of-frame sleeps
-# (the clock_nanosleep system call of SDL_Delay), with perf's syscall tracepoint. Start-up is the
+# Whole-process CPU is utime + stime of /proc/<pid>/stat over SPAN seconds of steady running (after
+# WARM seconds of warm-up); the main thread's is its /proc/<pid>/task/<pid>/schedstat run time
+# (nanoseconds) over the same span. Frames are the main thread's end-of-frame sleeps (the
+# clock_nanosleep system call of SDL_Delay), recorded with perf's syscall tracepoints; the time
+# from a sleep's return to the next sleep is the frame's work, and a frame whose work reached
+# 16 ms never slept: each whole 16 ms of such a span counts as one overrun frame. Start-up is the
 # time from execve to the main thread's first sleep (strace, stopped only at those calls), median
-# of five runs.
+# of STARTUP_RUNS runs, against the floor variant's own start-up.
 #
 # usage: cpu_per_frame.sh [--label NAME=BUILD]... [BUILD]...   (needs an X display; bench.sh gives one)
-# Prints one line per figure: "<label> <case> <figure> <value> <multiple of the probe>".
+# Environment: TAVRIN_CPU_ROUNDS (1), TAVRIN_CPU_WARM_SECONDS (2), TAVRIN_CPU_SPAN_SECONDS (10),
+# TAVRIN_CPU_STARTUP_RUNS (10), TAVRIN_CPU_PLAY_SCRIPT, TAVRIN_CPU_VARIANTS.
+# Prints one line per figure: "<label> <case> <figure> <value> [x<multiple of the floor's>]".
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 : "${DISPLAY:?cpu_per_frame.sh needs an X display}"
+ROUNDS=${TAVRIN_CPU_ROUNDS:-1}
 WARM_SECONDS=${TAVRIN_CPU_WARM_SECONDS:-2}
 SPAN_SECONDS=${TAVRIN_CPU_SPAN_SECONDS:-10}
+STARTUP_RUNS=${TAVRIN_CPU_STARTUP_RUNS:-10}
 PLAY_SCRIPT=${TAVRIN_CPU_PLAY_SCRIPT:-$root/data/levels/test/solutions/level16.perfect.txt}
+read -r -a VARIANTS <<<"${TAVRIN_CPU_VARIANTS:-clear bands scissor drawpixels nodepth replace}"
 probe="$root/build/gl_probe"
 [ -x "${TAVRIN_BUILD_DIR:-}/gl_probe" ] && probe="$TAVRIN_BUILD_DIR/gl_probe"
 tick=$(getconf CLK_TCK)
+command -v perf >/dev/null || { echo "cpu_per_frame.sh: needs perf (scripts/deps.sh installs it)" >&2; exit 1; }
 
 labels=()
 builds=()
@@ -36,17 +45,29 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ ${#builds[@]} -gt 0 ] || { labels=(build); builds=("$root/build"); }
+for i in "${!builds[@]}"; do builds[$i]="$(cd "${builds[$i]}" && pwd)"; done
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 printf 'program\nwait 1000000\n' >"$work/intro.txt"
 printf 'program\nwait 20\nescape 1\nwait 1000000\n' >"$work/selection.txt"
 
+# Every variant must show the very pixels of the first, or it is no floor of the same picture.
+reference=""
+for variant in "${VARIANTS[@]}"; do
+    hash=$("$probe" 3 "$variant" | awk '$1 == "picture:" { print $2 }')
+    [ -n "$reference" ] || reference="$hash"
+    if [ "$hash" != "$reference" ]; then
+        echo "cpu_per_frame.sh: probe variant $variant shows other pixels ($hash, not $reference)" >&2
+        exit 1
+    fi
+done
+
 process_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 main_ns() { awk '{ print $1 }' "/proc/$1/task/$1/schedstat"; }
 
 # measure LABEL CASE COMMAND...: runs the command, measures the span, stops it. Sets the globals
-# frames, process_ms (per frame) and main_ms (per frame).
+# frames, overruns, process_ms (per frame) and main_ms (per frame).
 measure() {
     local label="$1" name="$2"
     shift 2
@@ -60,79 +81,112 @@ measure() {
     fi
     local t0 p0 m0 t1 p1 m1
     t0=$(date +%s.%N); p0=$(process_ticks "$pid"); m0=$(main_ns "$pid")
-    perf stat -x, --per-thread -e syscalls:sys_enter_clock_nanosleep -p "$pid" -- sleep "$SPAN_SECONDS" \
-        2>"$work/perf.txt" >/dev/null
+    perf record -q -o "$work/perf.data" -e syscalls:sys_enter_clock_nanosleep -e syscalls:sys_exit_clock_nanosleep \
+        -t "$pid" -- sleep "$SPAN_SECONDS" >/dev/null 2>&1
     t1=$(date +%s.%N); p1=$(process_ticks "$pid"); m1=$(main_ns "$pid")
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    # The main thread's line is "<name>-<pid>,<count>,...".
-    local sleeps
-    sleeps=$(awk -F, -v pid="$pid" '$1 ~ ("-" pid "$") { print $2 }' "$work/perf.txt")
+    perf script -i "$work/perf.data" -F time,event 2>/dev/null >"$work/sleeps.txt"
+    # Sleeps in the span, and the frames whose work took 16 ms or more (16 ms of work without a
+    # sleep is a frame that ran late; a longer span holds one more such frame per 16 ms).
+    read -r sleeps overruns < <(awk '{ t = $1 + 0; e = $2 }
+        e ~ /sys_enter/ { n++; if (back) { busy = (t - back) * 1000; if (busy >= 16) over += int(busy / 16) } }
+        e ~ /sys_exit/ { back = t }
+        END { printf "%d %d\n", n, over }' "$work/sleeps.txt")
     # The perf span is SPAN_SECONDS; the /proc span around it is a little longer.
-    read -r frames process_ms main_ms < <(awk -v s="$sleeps" -v span="$SPAN_SECONDS" -v t0="$t0" -v t1="$t1" \
-        -v p="$((p1 - p0))" -v m="$((m1 - m0))" -v tick="$tick" 'BEGIN {
-            f = s * (t1 - t0) / span
-            printf "%d %.3f %.3f\n", s, (p * 1000 / tick) / f, (m / 1e6) / f }')
+    read -r frames process_ms main_ms < <(awk -v s="$sleeps" -v o="$overruns" -v span="$SPAN_SECONDS" -v t0="$t0" \
+        -v t1="$t1" -v p="$((p1 - p0))" -v m="$((m1 - m0))" -v tick="$tick" 'BEGIN {
+            f = (s + o) * (t1 - t0) / span
+            printf "%d %.3f %.3f\n", s + o, (p * 1000 / tick) / f, (m / 1e6) / f }')
 }
 
+# startup_ms DIR COMMAND...: median of STARTUP_RUNS starts, execve to the main thread's first sleep.
 startup_ms() {
-    local build="$1" i
-    for ((i = 0; i < 5; i++)); do
+    local dir="$1" i
+    shift
+    local program="$1"
+    for ((i = 0; i < STARTUP_RUNS; i++)); do
         rm -f "$work/st.trace"
-        (cd "$build" && exec strace -f --seccomp-bpf -ttt -e trace=execve,clock_nanosleep -o "$work/st.trace" \
-            ./tavrin >/dev/null 2>&1) &
+        (cd "$dir" && exec strace -f --seccomp-bpf -ttt -e trace=execve,clock_nanosleep -o "$work/st.trace" \
+            "$@" >/dev/null 2>&1) &
         local runner=$! waited=0
         # Until the main thread (the one that ran execve) has slept once.
-        until awk '$3 ~ /^execve\("\.\/tavrin"/ && !m { m = $1 } m && $1 == m && /clock_nanosleep/ { f = 1 }
+        until awk -v p="$program" '$3 ~ ("^execve\\(\"" p) && !m { m = $1 } m && $1 == m && /clock_nanosleep/ { f = 1 }
                    END { exit !f }' "$work/st.trace" 2>/dev/null; do
             sleep 0.1
             waited=$((waited + 1))
             [ "$waited" -lt 200 ] || break
         done
-        # The game is the traced process that ran execve; strace ends with it.
-        local game
-        game=$(awk '$3 ~ /^execve\("\.\/tavrin"/ { print $1; exit }' "$work/st.trace")
-        [ -n "$game" ] && kill "$game" 2>/dev/null || true
+        # The program is the traced process that ran execve; strace ends with it.
+        local pid
+        pid=$(awk -v p="$program" '$3 ~ ("^execve\\(\"" p) { print $1; exit }' "$work/st.trace")
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
         wait "$runner" 2>/dev/null || true
-        awk '$3 ~ /^execve\("\.\/tavrin"/ && !m { m = $1; e = $2 }
+        awk -v p="$program" '$3 ~ ("^execve\\(\"" p) && !m { m = $1; e = $2 }
              m && $1 == m && /clock_nanosleep/ { printf "%.1f\n", ($2 - e) * 1000; exit }' "$work/st.trace"
     done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 
 results=()
-probe_sum=0
-probe_main_sum=0
-run_probe() {
-    measure probe probe "$probe" 1000000
-    results+=("probe probe process_ms_per_frame $process_ms" "probe probe main_ms_per_frame $main_ms")
-    probe_sum=$(awk -v a="$probe_sum" -v b="$process_ms" 'BEGIN { print a + b }')
-    probe_main_sum=$(awk -v a="$probe_main_sum" -v b="$main_ms" 'BEGIN { print a + b }')
+# Per variant: the sum and count of its whole-process and main-thread figures over every run.
+declare -A probe_sum probe_main_sum probe_runs
+run_probes() {
+    local round="$1" variant
+    for variant in "${VARIANTS[@]}"; do
+        measure probe "$variant" "$probe" 100000000 "$variant"
+        results+=("probe $variant process_ms_per_frame $process_ms round$round"
+                  "probe $variant main_ms_per_frame $main_ms round$round"
+                  "probe $variant overruns $overruns/$frames round$round")
+        probe_sum[$variant]=$(awk -v a="${probe_sum[$variant]:-0}" -v b="$process_ms" 'BEGIN { print a + b }')
+        probe_main_sum[$variant]=$(awk -v a="${probe_main_sum[$variant]:-0}" -v b="$main_ms" 'BEGIN { print a + b }')
+        probe_runs[$variant]=$((${probe_runs[$variant]:-0} + 1))
+    done
 }
 
-run_probe
-for i in "${!builds[@]}"; do
-    build="$(cd "${builds[$i]}" && pwd)"
-    label="${labels[$i]}"
-    for case in intro selection play; do
-        script="$work/$case.txt"
-        [ "$case" = play ] && script="$PLAY_SCRIPT"
-        measure "$label" "$case" "$build/replay" --quiet --realtime "$script"
-        results+=("$label $case process_ms_per_frame $process_ms" "$label $case main_ms_per_frame $main_ms"
-                  "$label $case frames_in_span $frames")
+for ((round = 1; round <= ROUNDS; round++)); do
+    run_probes "$round"
+    for i in "${!builds[@]}"; do
+        build="${builds[$i]}"
+        label="${labels[$i]}"
+        for case in intro selection play; do
+            script="$work/$case.txt"
+            [ "$case" = play ] && script="$PLAY_SCRIPT"
+            measure "$label" "$case" "$build/replay" --quiet --realtime "$script"
+            results+=("$label $case process_ms_per_frame $process_ms round$round"
+                      "$label $case main_ms_per_frame $main_ms round$round"
+                      "$label $case overruns $overruns/$frames round$round")
+        done
+        results+=("$label startup startup_ms $(startup_ms "$build" ./tavrin) round$round")
     done
-    results+=("$label startup startup_ms $(startup_ms "$build")")
 done
-run_probe
+run_probes last
 
-probe_mean=$(awk -v a="$probe_sum" 'BEGIN { printf "%.3f", a / 2 }')
-probe_main_mean=$(awk -v a="$probe_main_sum" 'BEGIN { printf "%.3f", a / 2 }')
+# The floor: the variant of the least whole-process CPU, on average over its runs.
+floor="" floor_mean="" floor_main_mean=""
+for variant in "${VARIANTS[@]}"; do
+    mean=$(awk -v a="${probe_sum[$variant]}" -v n="${probe_runs[$variant]}" 'BEGIN { printf "%.3f", a / n }')
+    main=$(awk -v a="${probe_main_sum[$variant]}" -v n="${probe_runs[$variant]}" 'BEGIN { printf "%.3f", a / n }')
+    if [ -z "$floor" ] || awk -v a="$mean" -v b="$floor_mean" 'BEGIN { exit !(a < b) }'; then
+        floor="$variant" floor_mean="$mean" floor_main_mean="$main"
+    fi
+done
+floor_startup=$(startup_ms "$(dirname "$probe")" "./$(basename "$probe")" 100000000 "$floor")
+
+ratio() { awk -v v="$1" -v p="$2" 'BEGIN { printf "x%.2f", v / p }'; }
 for line in "${results[@]}"; do
     set -- $line
     case "$3" in
-        process_ms_per_frame) echo "$line x$(awk -v v="$4" -v p="$probe_mean" 'BEGIN { printf "%.2f", v / p }')" ;;
-        main_ms_per_frame) echo "$line x$(awk -v v="$4" -v p="$probe_main_mean" 'BEGIN { printf "%.2f", v / p }')" ;;
+        process_ms_per_frame) echo "$1 $2 $3 $4 $(ratio "$4" "$floor_mean") $5" ;;
+        main_ms_per_frame) echo "$1 $2 $3 $4 $(ratio "$4" "$floor_main_mean") $5" ;;
+        startup_ms) echo "$1 $2 $3 $4 $(ratio "$4" "$floor_startup") $5" ;;
         *) echo "$line" ;;
     esac
 done
-echo "probe mean process_ms_per_frame $probe_mean"
-echo "probe mean main_ms_per_frame $probe_main_mean"
+for variant in "${VARIANTS[@]}"; do
+    mean=$(awk -v a="${probe_sum[$variant]}" -v n="${probe_runs[$variant]}" 'BEGIN { printf "%.3f", a / n }')
+    echo "probe $variant mean_process_ms_per_frame $mean $(ratio "$mean" "$floor_mean")"
+done
+echo "floor $floor process_ms_per_frame $floor_mean"
+echo "floor $floor main_ms_per_frame $floor_main_mean"
+echo "floor $floor startup_ms $floor_startup"
+echo "load average $(cut -d' ' -f1-3 /proc/loadavg); LP_NUM_THREADS=${LP_NUM_THREADS-unset}"

@@ -23,6 +23,10 @@ namespace
 const char* const LEVEL_PATH = "data/levels/test/level01.xml";
 const int OBJECT_COUNTS[] = {20, 100, 500, 2000};
 const int UPDATES_PER_ITERATION = 30;
+// Fixed, since an iteration builds a level (half a millisecond) around updates that may take a
+// microsecond each: left to itself, Google Benchmark would run hundreds of thousands of builds to
+// gather its minimum time of updates.
+const int ITERATIONS = 20;
 
 // The kinds the shipped levels spawn, in about their proportions: mostly walkers, some balls and
 // blocks (the solid ones every mover's query has to look at).
@@ -92,5 +96,6 @@ void RegisterObjectBenchmarks()
         benchmark::RegisterBenchmark(("ObjectUpdate/" + std::to_string(count)).c_str(),
                                      [count](benchmark::State& state) { BenchObjectUpdate(state, count); })
             ->UseManualTime()
+            ->Iterations(ITERATIONS)
             ->Unit(benchmark::kMicrosecond);
 }

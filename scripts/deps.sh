@@ -16,6 +16,9 @@ PACKAGES=(
 # for readable reports (scripts/fuzz.sh).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
 MEMCHECK_PACKAGES=(valgrind)  # `deps.sh memcheck`: scripts/memcheck.sh
+# `deps.sh bench`: what scripts/bench.sh watches the game with: perf (Debian's linux-perf) for the
+# frame counts of bench/cpu_per_frame.sh, strace, GNU time and jq.
+BENCH_PACKAGES=(linux-perf strace time jq)
 # `deps.sh tiled`: the Tiled editor, whose tmxrasterizer CI uses to check the maps levelgen exports.
 TILED_PACKAGES=(tiled)
 # `deps.sh web`: the browser build (scripts/web.sh): Emscripten, node for its tools and our
@@ -29,12 +32,14 @@ command -v npm >/dev/null 2>&1 || WEB_TEST_PACKAGES+=(npm)
 case "${1:-}" in
   fuzz) PACKAGES+=("${FUZZ_PACKAGES[@]}") ;;
   memcheck) PACKAGES+=("${MEMCHECK_PACKAGES[@]}") ;;
+  bench) PACKAGES+=("${BENCH_PACKAGES[@]}") ;;
   tiled) PACKAGES+=("${TILED_PACKAGES[@]}") ;;
   web) PACKAGES+=("${WEB_PACKAGES[@]}") ;;
   web-test) PACKAGES+=("${WEB_TEST_PACKAGES[@]}") ;;
   # `deps.sh --list`: every package any set installs, one a line (test_package.sh keeps them).
   --list)
-    printf '%s\n' "${PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${MEMCHECK_PACKAGES[@]}" "${TILED_PACKAGES[@]}" \
+    printf '%s\n' "${PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${MEMCHECK_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" \
+      "${TILED_PACKAGES[@]}" \
       "${WEB_TEST_PACKAGES[@]}"
     exit 0
     ;;

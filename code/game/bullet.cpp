@@ -35,8 +35,7 @@ void Bullet::Update()
     bool locked = mLockedOn;
     if (locked || mTicks % DRIFT_FRAMES == 0)
     {
-        mX += mDX;
-        mY += mDY;
+        SetPosition(mX + mDX, mY + mDY);
     }
     if (!locked)
         AimAtPlayer();
@@ -58,14 +57,14 @@ void Bullet::Respawn()
     if (levelWidth * 0.5 > player->GetX())
     {
         mDX = -1;
-        mX = levelWidth + offset;
+        SetPosition(levelWidth + offset, mY);
     }
     else
     {
         mDX = 1;
-        mX = -offset;
+        SetPosition(-offset, mY);
     }
-    mY = RandomInt(8, levelHeight - 8);
+    SetPosition(mX, RandomInt(8, levelHeight - 8));
 }
 
 void Bullet::AimAtPlayer()
@@ -79,7 +78,7 @@ void Bullet::AimAtPlayer()
 
     if (std::abs(mY - player->GetY()) < 2)
     {
-        mY = player->GetY();
+        SetPosition(mX, player->GetY());
         mDY = 0;
         mDX = (player->GetX() >= mX) ? 1 : -1;
         mLockedOn = true;

@@ -15,7 +15,7 @@ void FallingBlock::Update()
     CollisionRect box;
     mFalling = mGame->CanMoveDown(GetCollisionRect(box), false);
     if (mFalling)
-        mY += 1;
+        SetPosition(mX, mY + 1);
 }
 
 CollisionRect& FallingBlock::GetCollisionRect(CollisionRect& rect) const

@@ -17,7 +17,7 @@ void Fireball::Update()
     CollisionRect box;
     mGame->KillHarmful(GetCollisionRect(box));
 
-    mX += mFacingRight ? SPEED : -SPEED;
+    SetPosition(mX + (mFacingRight ? SPEED : -SPEED), mY);
     if (mX < 0 || mX >= RenderSys::Get()->GetVirtualSizeX())
         mGame->RemoveObject(this);
 }

@@ -43,8 +43,9 @@ const char* LevelResultName(LevelResult result)
 }
 
 Game::Game()
-    : mState(LEVEL_PLAYING), mStartX(0), mStartY(0), mPlayer(nullptr), mHurtFlash(false), mFrameCount(0),
-      mSpell(SPELL_NONE), mSpellCharges(0), mStopTimer(0), mPerfect(true), mLevelHasKey(false), mKeyTaken(false)
+    : mSolidGrid(SpriteGrid::SOLID), mHarmfulGrid(SpriteGrid::HARMFUL), mState(LEVEL_PLAYING), mStartX(0), mStartY(0),
+      mPlayer(nullptr), mHurtFlash(false), mFrameCount(0), mSpell(SPELL_NONE), mSpellCharges(0), mStopTimer(0),
+      mPerfect(true), mLevelHasKey(false), mKeyTaken(false)
 {
 }
 
@@ -203,20 +204,29 @@ void Game::RunRemovalStep()
         SortObjectsByKind();
 }
 
-// Whether a sprite is solid or harmful is fixed for its life (Sprite), so the lists change only
-// with the object list; the vectors keep their room, so this allocates only when they grow.
+// Whether a sprite is solid or harmful is fixed for its life (Sprite), so the grids change only
+// with the object list (and with every move, through Sprite::SetPosition); they keep their room,
+// so this allocates only when they grow. During a restart the map is gone, and so are the objects.
 void Game::SortObjectsByKind()
 {
-    mSolidSprites.clear();
-    mHarmfulSprites.clear();
+    const int widthPixels = mTileMap ? mTileMap->GetTileCountX() * TILE_SIZE : 0;
+    const int heightPixels = mTileMap ? mTileMap->GetTileCountY() * TILE_SIZE : 0;
+    mSolidGrid.Reset(widthPixels, heightPixels);
+    mHarmfulGrid.Reset(widthPixels, heightPixels);
     for (GameObject* object : mObjects)
     {
         Sprite* sprite = dynamic_cast<Sprite*>(object);
         if (sprite && sprite->IsSolid())
-            mSolidSprites.push_back(sprite);
+            mSolidGrid.Add(sprite);
         if (sprite && sprite->IsHarmful())
-            mHarmfulSprites.push_back(sprite);
+            mHarmfulGrid.Add(sprite);
     }
+}
+
+void Game::OnSpriteMoved(Sprite* sprite, int oldX, int oldY)
+{
+    mSolidGrid.Move(sprite, oldX, oldY);
+    mHarmfulGrid.Move(sprite, oldX, oldY);
 }
 
 GameObject* Game::GetObject(int index) const
@@ -297,7 +307,7 @@ void Game::UpdateObjects()
 
 void Game::HurtPlayerOnContact()
 {
-    for (Sprite* sprite : mHarmfulSprites)
+    for (Sprite* sprite : mHarmfulGrid.All())
     {
         if (!mPlayer)
             continue;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/spells.h"
+#include "game/sprite_grid.h"
 #include "game/tile_def.h"
 #include "utils/owning_list.h"
 
@@ -128,6 +129,8 @@ public:
     bool IsOnLadder(const CollisionRect& box) const;       // a covered cell holds a climb tile
     bool OverlapsHarmful(const CollisionRect& box) const;  // a harmful sprite overlaps the box
     void KillHarmful(const CollisionRect& box);            // queues every harmful sprite overlapping the box
+    // Called by Sprite::SetPosition for a sprite in the level's grids: it stood at (oldX, oldY).
+    void OnSpriteMoved(Sprite* sprite, int oldX, int oldY);
 
     // Opens the key door in the cell and starts its unlocker; false when the cell holds none.
     bool OpenKeyDoor(int col, int row);
@@ -155,9 +158,10 @@ private:
 
     bool CanMoveSideways(const CollisionRect& box, int col, int direction);
     // The next solid sprite, from index on in list order, that touches the box by the test (the
-    // box's own sprite left out); index is left at it. Null when there is none.
+    // box's own sprite left out); index is left at it. Null when there is none. Edge names the
+    // pixels a sprite's box must meet to touch by the test.
     Sprite* FindTouchingSolid(const CollisionRect& box, bool (*touches)(const CollisionRect&, const CollisionRect&),
-                              size_t& index) const;
+                              const CollisionRect& edge, int& index) const;
     bool IsMarker(int col, int row, const char* id) const;
     static int CellOf(int pixel);  // pixel to cell, rounding toward minus infinity
 
@@ -171,11 +175,11 @@ private:
     OwningList<GameObject> mObjects;            // active objects, in update and draw order
     OwningList<GameObject> mObjectsToAdd;       // created during the frame
     std::vector<GameObject*> mObjectsToRemove;  // to delete at the next removal step; duplicates allowed
-    // The solid and the harmful sprites of mObjects, in its order, sorted out whenever the list
-    // changes: the movement and touch queries, asked for every pixel a mover moves, look at these
-    // alone instead of at every object.
-    std::vector<Sprite*> mSolidSprites;
-    std::vector<Sprite*> mHarmfulSprites;
+    // The solid and the harmful sprites of mObjects, ranked in its order and sorted out whenever
+    // the list changes, in grids that follow every move: the movement and touch queries, asked for
+    // every pixel a mover moves, look at the few sprites near the box instead of at every object.
+    SpriteGrid mSolidGrid;
+    SpriteGrid mHarmfulGrid;
     std::string mLevelPath;  // re-read on every restart
     bool mFirstLoad = true;  // what is wrong with the level file is said at its first load only
     std::unique_ptr<TileSet> mTileSet;

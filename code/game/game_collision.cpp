@@ -10,11 +10,20 @@ int Game::CellOf(int pixel) { return (pixel >= 0) ? pixel / TILE_SIZE : -((-pixe
 namespace
 {
 
-CollisionRect CellBox(int col, int row)
+CollisionRect PixelBox(int x, int y, int width, int height)
 {
-    CollisionRect box = {col * TILE_SIZE, row * TILE_SIZE, TILE_SIZE, TILE_SIZE, false, false, false, nullptr};
+    CollisionRect box = {x, y, width, height, false, false, false, nullptr};
     return box;
 }
+
+CollisionRect CellBox(int col, int row) { return PixelBox(col * TILE_SIZE, row * TILE_SIZE, TILE_SIZE, TILE_SIZE); }
+
+// The pixels another box must meet to touch the box on one side: the column or row right next to
+// that side, along the box's rows or columns.
+CollisionRect LeftEdge(const CollisionRect& a) { return PixelBox(a.x - 1, a.y, 1, a.height); }
+CollisionRect RightEdge(const CollisionRect& a) { return PixelBox(a.x + a.width, a.y, 1, a.height); }
+CollisionRect TopEdge(const CollisionRect& a) { return PixelBox(a.x, a.y - 1, a.width, 1); }
+CollisionRect BottomEdge(const CollisionRect& a) { return PixelBox(a.x, a.y + a.height, a.width, 1); }
 
 bool RowsOverlap(const CollisionRect& a, const CollisionRect& b)
 {
@@ -96,26 +105,22 @@ bool Game::CanMoveSideways(const CollisionRect& box, int col, int direction)
         if (CollisionAt(col, row, box.hasKey, box.isClimbing) == COLLISION_WALL && touches(box, CellBox(col, row)))
             return false;
 
-    // Each touching solid sprite is pushed aside if it can be; the first that stays blocks.
-    for (size_t i = 0; Sprite* sprite = FindTouchingSolid(box, touches, i); i++)
+    // Each touching solid sprite is pushed aside if it can be; the first that stays blocks. A push
+    // may move others, so each next one is looked for afresh.
+    const CollisionRect edge = (direction == 0) ? LeftEdge(box) : RightEdge(box);
+    for (int i = 0; Sprite* sprite = FindTouchingSolid(box, touches, edge, i); i++)
         if (!(box.canPush && sprite->IsPushable() && sprite->Push(direction)))
             return false;
     return true;
 }
 
 Sprite* Game::FindTouchingSolid(const CollisionRect& box, bool (*touches)(const CollisionRect&, const CollisionRect&),
-                                size_t& index) const
+                                const CollisionRect& edge, int& index) const
 {
-    for (; index < mSolidSprites.size(); index++)
-    {
-        Sprite* sprite = mSolidSprites[index];
-        if (sprite == box.ignore)
-            continue;
-        CollisionRect other;
-        if (touches(box, sprite->GetCollisionRect(other)))
-            return sprite;
-    }
-    return nullptr;
+    index = mSolidGrid.FindFirst(edge, index,
+                                 [&box, touches](const Sprite* sprite, const CollisionRect& other)
+                                 { return sprite != box.ignore && touches(box, other); });
+    return index < 0 ? nullptr : mSolidGrid.Get(index);
 }
 
 bool Game::CanMoveLeft(const CollisionRect& box) { return CanMoveSideways(box, CellOf(box.x - 1), 0); }
@@ -130,8 +135,8 @@ bool Game::CanMoveUp(const CollisionRect& box) const
         if (CollisionAt(col, row, box.hasKey, box.isClimbing) == COLLISION_WALL && TouchesTop(box, CellBox(col, row)))
             return false;
 
-    size_t first = 0;
-    return !FindTouchingSolid(box, TouchesTop, first);
+    int first = 0;
+    return !FindTouchingSolid(box, TouchesTop, TopEdge(box), first);
 }
 
 bool Game::CanMoveDown(const CollisionRect& box, bool dropThrough) const
@@ -146,8 +151,8 @@ bool Game::CanMoveDown(const CollisionRect& box, bool dropThrough) const
             return false;
     }
 
-    size_t first = 0;
-    return !FindTouchingSolid(box, TouchesBottom, first);
+    int first = 0;
+    return !FindTouchingSolid(box, TouchesBottom, BottomEdge(box), first);
 }
 
 bool Game::IsOnLadder(const CollisionRect& box) const
@@ -164,23 +169,26 @@ bool Game::IsOnLadder(const CollisionRect& box) const
     return false;
 }
 
+namespace
+{
+
+// Whether a sprite's box overlaps the box given: the test of the harmful-sprite queries.
+struct OverlapsBox
+{
+    const CollisionRect& box;
+    bool operator()(const Sprite* /*sprite*/, const CollisionRect& other) const { return Overlaps(box, other); }
+};
+
+}  // namespace
+
 bool Game::OverlapsHarmful(const CollisionRect& box) const
 {
-    for (const Sprite* sprite : mHarmfulSprites)
-    {
-        CollisionRect other;
-        if (Overlaps(box, sprite->GetCollisionRect(other)))
-            return true;
-    }
-    return false;
+    return mHarmfulGrid.FindFirst(box, 0, OverlapsBox{box}) >= 0;
 }
 
 void Game::KillHarmful(const CollisionRect& box)
 {
-    for (Sprite* sprite : mHarmfulSprites)
-    {
-        CollisionRect other;
-        if (Overlaps(box, sprite->GetCollisionRect(other)))
-            RemoveObject(sprite);
-    }
+    // In the object list's order, as the removal queue has always been filled.
+    for (int i = 0; (i = mHarmfulGrid.FindFirst(box, i, OverlapsBox{box})) >= 0; i++)
+        RemoveObject(mHarmfulGrid.Get(i));
 }

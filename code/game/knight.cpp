@@ -158,7 +158,7 @@ void Knight::UpdateFalling()
 
     if (HasNothingBelow())
     {
-        mY += 1;
+        SetPosition(mX, mY + 1);
         WalkStep();  // steers while falling
     }
     else

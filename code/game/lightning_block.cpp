@@ -23,7 +23,7 @@ void LightningBlock::Update()
         GetCollisionRect(box);
         bool free = (mSlideDir == 0) ? mGame->CanMoveLeft(box) : mGame->CanMoveRight(box);
         if (free)
-            mX += (mSlideDir == 0) ? -1 : 1;
+            SetPosition(mX + ((mSlideDir == 0) ? -1 : 1), mY);
         else
             mSliding = false;
 
@@ -38,14 +38,14 @@ bool LightningBlock::Push(int direction)
     GetCollisionRect(box);
     if (direction == 0 && mGame->CanMoveLeft(box))
     {
-        mX -= 1;
+        SetPosition(mX - 1, mY);
         mSliding = true;
         mSlideDir = 0;
         return true;
     }
     if (direction == 1 && mGame->CanMoveRight(box))
     {
-        mX += 1;
+        SetPosition(mX + 1, mY);
         mSliding = true;
         mSlideDir = 1;
         return true;

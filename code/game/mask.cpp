@@ -56,13 +56,13 @@ void Mask::ChaseStep()
 
     Player* player = mGame->GetPlayer();
     if (player->GetX() < mX)
-        mX -= 1;
+        SetPosition(mX - 1, mY);
     else if (player->GetX() > mX)
-        mX += 1;
+        SetPosition(mX + 1, mY);
     if (player->GetY() < mY)
-        mY -= 1;
+        SetPosition(mX, mY - 1);
     else if (player->GetY() > mY)
-        mY += 1;
+        SetPosition(mX, mY + 1);
 }
 
 void Mask::StartStop()

@@ -375,7 +375,7 @@ void Player::UpdateFall()
     if (mGame->CanMoveDown(box, mDropThrough))
     {
         mFallTicks += 1;
-        mY += 1;
+        SetPosition(mX, mY + 1);
         mDropThrough = false;
     }
     else

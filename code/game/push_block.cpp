@@ -28,11 +28,11 @@ bool PushBlock::Push(int direction)
         return false;
     }
 
-    mX += step;
+    SetPosition(mX + step, mY);
     // A block must not be shoved onto an enemy.
     if (mGame->OverlapsHarmful(GetCollisionRect(box)))
     {
-        mX -= step;
+        SetPosition(mX - step, mY);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 #include "game/sprite.h"
 
 #include "game/game.h"
+#include "game/sprite_grid.h"
 #include "rendering/animation.h"
 #include "rendering/image.h"
 #include "rendering/render_sys.h"
@@ -16,7 +17,8 @@ const int FLASH_HUE_STEP = 11;  // degrees of hue per update of a flashing sprit
 
 Sprite::Sprite(Game* game, const std::string& folder, int width, int height, int x, int y, bool facingRight)
     : GameObject(game), mFolder(folder), mWidth(width), mHeight(height), mX(x), mY(y),
-      mFacingRight(facingRight ? 1 : 0), mAnimPlayer(new AnimationPlayer()), mTicks(0), mAlpha(1.0f), mAnimating(true)
+      mFacingRight(facingRight ? 1 : 0), mAnimPlayer(new AnimationPlayer()), mTicks(0), mAlpha(1.0f),
+      mAnimating(true), mGridRanks{-1, -1}
 {
 }
 
@@ -30,10 +32,7 @@ void Sprite::Update()
         mAnimPlayer->Update();
         const AnimationFrame* frame = mAnimPlayer->GetCurrentFrame();
         if (frame)
-        {
-            mX += mFacingRight ? frame->dx : -frame->dx;
-            mY += frame->dy;
-        }
+            SetPosition(mX + (mFacingRight ? frame->dx : -frame->dx), mY + frame->dy);
     }
 
     // Out of the bottom of the screen comes back in at the top, and the reverse.
@@ -41,9 +40,9 @@ void Sprite::Update()
     {
         const int screenHeight = RenderSys::Get()->GetVirtualSizeY();
         if (mY >= screenHeight + 1)
-            mY -= screenHeight;
+            SetPosition(mX, mY - screenHeight);
         if (mY < -1)
-            mY += screenHeight;
+            SetPosition(mX, mY + screenHeight);
     }
 
     mTicks++;
@@ -75,6 +74,17 @@ void Sprite::DrawAnchored(Image* image, bool mirror, float r, float g, float b) 
     const int left = mX - image->GetSizeX() / 2;
     const int top = mY - image->GetSizeY() + 1;
     image->Draw(left, top, mirror, false, r, g, b, mAlpha, false);
+}
+
+void Sprite::SetPosition(int x, int y)
+{
+    if (x == mX && y == mY)
+        return;
+    const int oldX = mX, oldY = mY;
+    mX = x;
+    mY = y;
+    if (mGridRanks[SpriteGrid::SOLID] >= 0 || mGridRanks[SpriteGrid::HARMFUL] >= 0)
+        mGame->OnSpriteMoved(this, oldX, oldY);
 }
 
 CollisionRect& Sprite::GetCollisionRect(CollisionRect& rect) const
@@ -109,7 +119,7 @@ bool Sprite::MoveUp()
     CollisionRect box;
     if (!mGame->CanMoveUp(GetCollisionRect(box)))
         return false;
-    mY--;
+    SetPosition(mX, mY - 1);
     return true;
 }
 
@@ -124,7 +134,7 @@ bool Sprite::MoveDown(bool dropThrough)
     CollisionRect box;
     if (!mGame->CanMoveDown(GetCollisionRect(box), dropThrough))
         return false;
-    mY++;
+    SetPosition(mX, mY + 1);
     return true;
 }
 
@@ -133,7 +143,7 @@ bool Sprite::MoveLeft()
     CollisionRect box;
     if (!mGame->CanMoveLeft(GetCollisionRect(box)))
         return false;
-    mX--;
+    SetPosition(mX - 1, mY);
     return true;
 }
 
@@ -142,6 +152,6 @@ bool Sprite::MoveRight()
     CollisionRect box;
     if (!mGame->CanMoveRight(GetCollisionRect(box)))
         return false;
-    mX++;
+    SetPosition(mX + 1, mY);
     return true;
 }

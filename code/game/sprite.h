@@ -71,6 +71,9 @@ protected:
     // through a floor: nothing holds it up, and it falls.
     bool HasNothingBelow() const;
 
+    // Every change of the anchor goes through here, so that the level's grids of solid and harmful
+    // sprites (SpriteGrid) follow it.
+    void SetPosition(int x, int y);
     void DrawAnchored(Image* image, bool mirror, float r, float g, float b) const;
 
     std::string mFolder;                           // folder of the animation files, ending in "/"
@@ -83,4 +86,8 @@ protected:
     int mTicks;                                    // Update calls made on this sprite
     float mAlpha;                                  // draw opacity
     bool mAnimating;                               // false freezes the animation and its motion offsets
+
+private:
+    friend class SpriteGrid;
+    int mGridRanks[2];  // rank in the level's solid and harmful SpriteGrid; -1 while not held by it
 };

@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 
 const float BORDER_COLOR[4] = {124.0f / 255.0f, 112.0f / 255.0f, 218.0f / 255.0f, 1.0f};
@@ -67,6 +68,10 @@ bool RenderSys::SetVideoMode(int virtualSizeX, int virtualSizeY, int windowSizeX
     mFullscreen = fullscreen;
 
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // Nothing is drawn with a depth or stencil test; without the buffers the driver neither keeps
+    // nor clears them.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     // The frame's texture belongs to the context of the window being replaced.
     DeleteScreenTexture();
     // SDL keeps the video surface itself; dropping our reference is all there is to release.
@@ -128,7 +133,26 @@ void RenderSys::ComputeViewport()
     mViewportY = (mWindowSizeY - mViewportSizeY) / 2;
 }
 
-// Four quads around the game area, drawn in window pixels with y downwards.
+namespace
+{
+
+// Clears the window pixels of columns x0 .. x1 and rows y0 .. y1 (ends excluded, rows counted from
+// the top, either corner first), as far as they lie in a window of h rows: the pixels a quad with
+// those corners covers.
+void ClearWindowRect(int x0, int y0, int x1, int y1, int w, int h)
+{
+    const int left = std::max(0, std::min(x0, x1)), right = std::min(w, std::max(x0, x1));
+    const int top = std::max(0, std::min(y0, y1)), bottom = std::min(h, std::max(y0, y1));
+    if (left >= right || top >= bottom)
+        return;
+    glScissor(left, h - bottom, right - left, bottom - top);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+}  // namespace
+
+// Four rectangles around the game area, in window pixels with y downwards, cleared in the border
+// colour: a clear needs no blending state and no shader of the driver's.
 void RenderSys::DrawBorderBands(int areaX, int areaY, int areaSizeX, int areaSizeY)
 {
     const int w = mWindowSizeX, h = mWindowSizeY;
@@ -136,35 +160,32 @@ void RenderSys::DrawBorderBands(int areaX, int areaY, int areaSizeX, int areaSiz
     const int sx = areaSizeX, sy = areaSizeY;
 
     glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, w, h, 0, -1, 1);
-
-    glColor4f(BORDER_COLOR[0], BORDER_COLOR[1], BORDER_COLOR[2], BORDER_COLOR[3]);
-    glDisable(GL_TEXTURE_2D);
-    glBegin(GL_QUADS);
-    // top
-    glVertex2i(0, 0);
-    glVertex2i(w, 0);
-    glVertex2i(w, y);
-    glVertex2i(0, y);
-    // bottom
-    glVertex2i(0, h);
-    glVertex2i(0, sy + y);
-    glVertex2i(w, sy + y);
-    glVertex2i(w, h);
-    // left
-    glVertex2i(0, y);
-    glVertex2i(x, y);
-    glVertex2i(x, h);
-    glVertex2i(0, h);
-    // right
-    glVertex2i(w, h);
-    glVertex2i(x + sx, h);
-    glVertex2i(x + sx, 0);
-    glVertex2i(w, 0);
-    glEnd();
+    glClearColor(BORDER_COLOR[0], BORDER_COLOR[1], BORDER_COLOR[2], BORDER_COLOR[3]);
+    glEnable(GL_SCISSOR_TEST);
+    ClearWindowRect(0, 0, w, y, w, h);       // top
+    ClearWindowRect(0, sy + y, w, h, w, h);  // bottom
+    ClearWindowRect(0, y, x, h, w, h);       // left
+    ClearWindowRect(x + sx, 0, w, h, w, h);  // right
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(mClearColor[0], mClearColor[1], mClearColor[2], 1.0f);
     ASSERT(glGetError() == GL_NO_ERROR);
+}
+
+// True when the bands and the copy drawn at the area's left and bottom (OpenGL window coordinates)
+// cover the whole window, so that nothing of the frame before shows. The bands place the area from
+// the top of the window, the copy from the bottom: with an odd vertical margin one row between
+// them stays uncovered.
+bool RenderSys::BandsAndCopyCoverWindow(int areaX, int areaY, int areaSizeX, int areaSizeY, int copySizeX,
+                                        int copySizeY) const
+{
+    const int w = mWindowSizeX, h = mWindowSizeY;
+    if (areaX < 0 || areaY < 0 || areaSizeX < 0 || areaSizeY < 0 || areaX + areaSizeX > w || areaY + areaSizeY > h)
+        return false;
+    if (areaSizeX == 0 || areaSizeY == 0)
+        return true;  // the bands alone cover the window
+    // The hole the bands leave: columns areaX .. areaX + areaSizeX, rows areaY .. areaY + areaSizeY
+    // from the top; the copy: the same columns on, rows h - areaY - copySizeY .. h - areaY.
+    return copySizeX >= areaSizeX && h - areaY - copySizeY <= areaY && h - areaY >= areaY + areaSizeY;
 }
 
 // The virtual screen in the bottom-left corner of the back buffer, y downwards.
@@ -239,8 +260,13 @@ void RenderSys::ScaleVirtualScreen(int areaX, int areaY, int areaSizeX, int area
     }
 
     glViewport(0, 0, mWindowSizeX, mWindowSizeY);
-    glClearColor(mClearColor[0], mClearColor[1], mClearColor[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // The window is cleared only where the bands and the opaque copy leave something uncovered.
+    const int copySizeX = picture ? mVirtualSizeX * scale : 0, copySizeY = picture ? mVirtualSizeY * scale : 0;
+    if (!BandsAndCopyCoverWindow(areaX, areaY, areaSizeX, areaSizeY, copySizeX, copySizeY))
+    {
+        glClearColor(mClearColor[0], mClearColor[1], mClearColor[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     DrawBorderBands(areaX, areaY, areaSizeX, areaSizeY);
     if (picture)
         DrawVirtualScreenTexture(areaX, areaY, mVirtualSizeX * scale, mVirtualSizeY * scale);
@@ -263,6 +289,9 @@ void RenderSys::DrawVirtualScreenTexture(int x, int y, int sizeX, int sizeY)
     const float s = static_cast<float>(mVirtualSizeX) / static_cast<float>(mScreenTextureSizeX);
     const float t = static_cast<float>(mVirtualSizeY) / static_cast<float>(mScreenTextureSizeY);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    // The copy replaces the colour rather than modulating it by white: the same pixels, and a plain
+    // texture fetch, which costs the software driver less per pixel.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);
     glVertex2i(x, y);
@@ -273,6 +302,7 @@ void RenderSys::DrawVirtualScreenTexture(int x, int y, int sizeX, int sizeY)
     glTexCoord2f(0.0f, t);
     glVertex2i(x, y + sizeY);
     glEnd();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glDisable(GL_TEXTURE_2D);
 }
 

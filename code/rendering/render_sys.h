@@ -79,6 +79,8 @@ private:
     ~RenderSys();
     void ComputeViewport();
     void DrawBorderBands(int areaX, int areaY, int areaSizeX, int areaSizeY);
+    bool BandsAndCopyCoverWindow(int areaX, int areaY, int areaSizeX, int areaSizeY, int copySizeX,
+                                 int copySizeY) const;
     void SetVirtualProjection();
     void CreateScreenTexture();
     void DeleteScreenTexture();

@@ -1,13 +1,18 @@
 // game_collision_test.cpp -- cell classes, the movement queries and the contact queries of a level
 #include <gtest/gtest.h>
 
+#include "game/bullet.h"
 #include "game/game.h"
+#include "game/knight.h"
+#include "game/lightning_block.h"
+#include "game/mask.h"
 #include "game/object_finder.h"
 #include "game/push_block.h"
 #include "game/slime.h"
 #include "game/sprite.h"
 #include "game/tile_map.h"
 #include "support/level_test.h"
+#include "utils/math.h"
 
 namespace
 {
@@ -289,4 +294,96 @@ TEST_F(GameCollisionTest, HarmfulOverlapCountsInclusiveSpans)
     EXPECT_EQ(1, CountObjects<Slime>(mGame)) << "the slime stays until the removal step";
     Step();
     EXPECT_EQ(0, CountObjects<Slime>(mGame));
+}
+
+namespace
+{
+// The answers a walk of the whole object list gives, in its order: what the level's sprite grids
+// must reproduce however the sprites moved.
+bool AnySolidTouches(const Game* game, const CollisionRect& box,
+                     bool (*touches)(const CollisionRect&, const CollisionRect&))
+{
+    for (int i = 0; i < game->GetObjectCount(); i++)
+    {
+        const Sprite* sprite = dynamic_cast<const Sprite*>(game->GetObject(i));
+        CollisionRect other;
+        if (sprite && sprite->IsSolid() && sprite != box.ignore && touches(box, sprite->GetCollisionRect(other)))
+            return true;
+    }
+    return false;
+}
+
+bool AnyHarmfulOverlaps(const Game* game, const CollisionRect& box)
+{
+    for (int i = 0; i < game->GetObjectCount(); i++)
+    {
+        const Sprite* sprite = dynamic_cast<const Sprite*>(game->GetObject(i));
+        CollisionRect other;
+        if (sprite && sprite->IsHarmful() && Overlaps(box, sprite->GetCollisionRect(other)))
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+// Blocks fall, slide and pile up, enemies walk, climb, chase and wrap, bullets fly in from outside
+// the level: after every frame, boxes of several sizes swept over the level (and, for the harmful
+// query, past its edges) get the answers of a walk of the object list, which the queries gave
+// before they had grids. The map has floors and ladders but no walls, so inside it no tile ever
+// refuses a move up, or down through floors, and the sprites alone decide.
+TEST_F(GameCollisionTest, SpriteQueriesAnswerAsAWalkOfTheObjectListWhereverTheSpritesMoved)
+{
+    ASSERT_NE(nullptr, LoadLevel({
+                           "....................",
+                           "..........H.........",
+                           "=====.....H....=====",
+                           "..........H.........",
+                           "....======H======...",
+                           "..........H.........",
+                           "P.........H.........",
+                           "====================",
+                       }));
+    SeedRandom(7);
+    const int width = mGame->GetWidthInTiles() * TILE_SIZE, height = mGame->GetHeightInTiles() * TILE_SIZE;
+    for (int i = 0; i < 60; i++)
+    {
+        const int x = 4 + (i * 37) % (width - 8), y = 4 + (i * 23) % (height - 8);
+        switch (i % 6)
+        {
+        case 0: mGame->AddObject(new PushBlock(mGame, x, y)); break;
+        case 1: mGame->AddObject(new LightningBlock(mGame, x, y)); break;
+        case 2: mGame->AddObject(new Slime(mGame, x, y, i % 4 == 0)); break;
+        case 3: mGame->AddObject(new Knight(mGame, x, y)); break;
+        case 4: mGame->AddObject(new Mask(mGame, x, y)); break;
+        default: mGame->AddObject(new Bullet(mGame)); break;
+        }
+    }
+    const int sizes[][2] = {{6, 8}, {8, 8}, {1, 1}, {30, 3}};
+    int mismatches = 0, blocked = 0, harmed = 0;
+    for (int frame = 0; frame < 90 && mismatches == 0; frame++)
+    {
+        Step({}, 1);
+        for (const auto& size : sizes)
+            for (int y = -12; y < height + 12; y += 5)
+                for (int x = -40; x < width + 40; x += 3)
+                {
+                    const CollisionRect box = Box(x, y, size[0], size[1]);
+                    const bool harm = mGame->OverlapsHarmful(box);
+                    bool same = harm == AnyHarmfulOverlaps(mGame, box);
+                    if (x >= 0 && x + size[0] <= width)
+                    {
+                        const bool under = AnySolidTouches(mGame, box, TouchesBottom);
+                        same = same && mGame->CanMoveDown(box, true) == !under;
+                        same = same && mGame->CanMoveUp(box) == !AnySolidTouches(mGame, box, TouchesTop);
+                        blocked += under ? 1 : 0;
+                    }
+                    harmed += harm ? 1 : 0;
+                    if (!same && ++mismatches <= 5)
+                        ADD_FAILURE() << "frame " << frame << ": box at " << x << ", " << y << ", " << size[0] << " x "
+                                      << size[1];
+                }
+    }
+    EXPECT_EQ(0, mismatches);
+    EXPECT_GT(blocked, 0) << "the sweep never met a solid sprite";
+    EXPECT_GT(harmed, 0) << "the sweep never met a harmful sprite";
 }

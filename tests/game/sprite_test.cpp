@@ -22,11 +22,7 @@ public:
         : Sprite(game, "data/gfx/sprites/probe/", width, height, x, y, facingRight)
     {
     }
-    void Place(int x, int y)
-    {
-        mX = x;
-        mY = y;
-    }
+    void Place(int x, int y) { SetPosition(x, y); }
     void SetAnimating(bool animating) { mAnimating = animating; }
 };
 

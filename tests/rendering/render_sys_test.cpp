@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
 #include <SDL.h>
 
 namespace
@@ -97,6 +98,25 @@ TEST(RenderSysTest, OddWidthRightBandStartsAtTheGameAreaEdge)
     EXPECT_NE(BAND, ReadWindowPixel(984, 300));
     EXPECT_EQ(BAND, ReadWindowPixel(985, 300));
     EXPECT_EQ(BAND, ReadWindowPixel(1010, 300));
+    CloseRenderSys();
+}
+
+// With an odd vertical margin the bands, placed from the top, and the game area, placed from the
+// bottom, leave one row between them above the area: it shows the window's clear colour, never
+// what the back buffer held before the frame.
+TEST(RenderSysTest, OddHeightLeavesOneClearedRowAboveTheGameArea)
+{
+    ASSERT_TRUE(OpenRenderSys(320, 176, 1010, 579));
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);  // a back buffer full of some earlier picture
+    RenderSys::Get()->BeginFrame();
+    RenderSys::Get()->FillScreen(1.0f, 0.0f, 0.0f, 1.0f);
+    const Rgb RED = {255, 0, 0};
+    EXPECT_EQ(BAND, ReadWindowPixel(500, 24));
+    EXPECT_EQ(BLACK, ReadWindowPixel(500, 25));
+    EXPECT_EQ(RED, ReadWindowPixel(500, 26));
+    EXPECT_EQ(RED, ReadWindowPixel(500, 553));
+    EXPECT_EQ(BAND, ReadWindowPixel(500, 554));
     CloseRenderSys();
 }
 
