@@ -32,20 +32,16 @@ count_treasures() {
 # The idea of a level: the comment its map starts with.
 level_idea() { sed -n 's/.*edit that file instead\(\.\| --\) \(.*\) -->.*/\2/p' "$1" | head -n 1; }
 
-# The seeds a level is proven on: those of 1 to 16 on which every script given holds. Each script
-# is replayed from a copy whose seed line is replaced; the level path it names is the game folder's.
+# The seeds a level is proven on: those of 1 to 16 on which every script given holds
+# (`replay --seeds` plays each seed in a process of its own and names the seeds that failed).
 seeds_proven() {
-  local seed proven=0 script copy held
-  for seed in $(seq 1 16); do
-    held=1
-    for script in "$@"; do
-      copy="$work/seed$seed.$(basename "$script")"
-      { echo "seed $seed"; grep -v '^[[:space:]]*seed[[:space:]]' "$script"; } >"$copy"
-      "$build/replay" "$copy" >/dev/null 2>&1 || held=0
-    done
-    proven=$((proven + held))
+  local script failed=""
+  for script in "$@"; do
+    failed+="$("$build/replay" --seeds 1-16 "$script" 2>/dev/null | sed -n 's/^seeds: .*failed: //p' || true),"
   done
-  echo "$proven/16"
+  local lost
+  lost="$(tr ',' '\n' <<<"$failed" | grep '[0-9]' | sort -u | wc -l)"
+  echo "$((16 - lost))/16"
 }
 # A share of shifts as a percentage with one decimal, "-" when nothing was shifted.
 percent() { awk -v held="$1" -v tried="$2" 'BEGIN { if (tried == 0) print "-"; else printf "%.1f %%\n", 100 * held / tried }'; }

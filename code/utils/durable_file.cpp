@@ -66,6 +66,13 @@ public:
                 mHeld = true;
                 return;
             }
+            // A file system without locks (some network ones): the save goes on unlocked, as it
+            // did before there was a lock, rather than never saving at all.
+            if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS)
+            {
+                mHeld = true;
+                return;
+            }
             if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= FOLDER_LOCK_WAIT_MS)
                 break;
             const struct timespec pause = {0, LOCK_POLL_MS * 1000000L};
@@ -83,7 +90,8 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-    bool IsHeld() const { return mHeld; }
+    // The lock is held, or the file system has no locks to take.
+    bool MayWrite() const { return mHeld; }
     const std::string& GetWhy() const { return mWhy; }
 
 private:
@@ -223,7 +231,7 @@ bool ReplaceFileLocked(const std::string& path, const ComposeFileText& compose, 
 {
     SetText(file, path);
     FolderLock lock(DirectoryOf(path));
-    if (!lock.IsHeld())
+    if (!lock.MayWrite())
     {
         SetText(why, lock.GetWhy());
         return false;

@@ -1,6 +1,7 @@
 // addon_quests_e2e_test.cpp -- add-on quests in the save folder, through the real programs: bad ones
 // named once on standard error by tavrin and never in the way, a good one after the built-in quests
 // on the quest row, played, its progress kept under its own id
+#include "e2e/screen_reading.h"
 #include "e2e/x_session.h"
 
 #include "game/quest_list.h"
@@ -181,9 +182,33 @@ TEST(AddonQuestGame, BadAddonsAreNamedOnceAndAGoodOneIsPlayedAndSaved)
     EXPECT_NE(save.find("<QuestProgress QuestId=\"good\" CompletedLevelsCount=\"1\">"), std::string::npos) << save;
     // Space on the level complete screen: the quest's second level, whose file is broken, plays
     // as the blank map, as a broken level of a built-in quest does.
-    SleepMs(300);
+    const screen_reading::FontWidths large(std::string(TAVRIN_BUILD_DIR) + "/data/fonts/8x8.fnt");
+    const auto showsLevelComplete = [&]
+    {
+        // The game area of the window (margin 25, three window pixels to a virtual one).
+        int width = 0, height = 0;
+        const std::vector<Rgb> pixels = ReadWindow(server.GetDisplay(), window, width, height);
+        screen_reading::Picture area;
+        if (width != 1010 || height != 578 || pixels.empty())
+            return false;
+        for (int y = 0; y < screen_reading::VIRTUAL_HEIGHT; y++)
+            for (int x = 0; x < screen_reading::VIRTUAL_WIDTH; x++)
+                area.pixels.push_back(pixels[size_t(25 + 3 * y + 1) * width + 25 + 3 * x + 1]);
+        return screen_reading::ShowsCentredText(area, 21 * 8, 8, large, "press spacebar");
+    };
+    const auto waitFor = [&](bool shown)
+    {
+        for (int waited = 0; waited < 20000 && game.IsRunning(); waited += 100)
+        {
+            if (showsLevelComplete() == shown)
+                return true;
+            SleepMs(100);
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor(true)) << "no level complete screen";
     tap("space");
-    SleepMs(1000);
+    ASSERT_TRUE(waitFor(false)) << "the broken level did not start";
     ASSERT_TRUE(game.IsRunning()) << err;
     SendCloseRequest(server.GetDisplay(), window);
     EXPECT_EQ(game.WaitForExit(15000), 0);

@@ -1,12 +1,15 @@
 // player_options_e2e_test.cpp -- the real game paused by Return and by losing the focus, and quit with Ctrl+Q
+#include "e2e/screen_reading.h"
 #include "e2e/x_session.h"
 
+#include "game/quest.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,68 @@ protected:
         return false;
     }
 
+    // The game area of the window, one sample in the middle of each virtual pixel; empty unless
+    // the window has its own size.
+    screen_reading::Picture GameArea()
+    {
+        screen_reading::Picture area;
+        int width = 0, height = 0;
+        const std::vector<Rgb> pixels = ReadWindow(server.GetDisplay(), window, width, height);
+        if (width != 1010 || height != 578 || pixels.empty())
+            return area;
+        for (int y = 0; y < screen_reading::VIRTUAL_HEIGHT; y++)
+            for (int x = 0; x < screen_reading::VIRTUAL_WIDTH; x++)
+                area.pixels.push_back(pixels[size_t(MARGIN + SCALE * y + 1) * width + MARGIN + SCALE * x + 1]);
+        return area;
+    }
+    bool ShowsLine(int line, const std::string& text)
+    {
+        const screen_reading::Picture area = GameArea();
+        return !area.IsEmpty() && screen_reading::ShowsCentredText(area, line * LINE, LINE, mLarge, text);
+    }
+
+    // Space on the intro, then on the level selection once it shows; true once the first level's
+    // title banner is up.
+    bool IntoFirstLevel()
+    {
+        std::unique_ptr<Quest> quest(LoadQuest(std::string(TAVRIN_BUILD_DIR) + "/data/levels/test/quest.xml"));
+        if (!quest || !quest->GetLevel(0))
+            return false;
+        mFirstTitle = quest->GetLevel(0)->GetTitle();
+        Tap("space");
+        if (!WaitFor([&] { return ShowsLine(21, "press spacebar to play"); }))
+            return false;
+        Tap("space");
+        return WaitFor([&] { return (mBannerWhite = WhiteInBanner()) >= MIN_BANNER_WHITE; });
+    }
+    // The same, and on until the banner fades: the level as it plays.
+    bool IntoFirstLevelPastItsTitle()
+    {
+        return IntoFirstLevel() && WaitFor([&] { return WhiteInBanner() * 4 < mBannerWhite; });
+    }
+    // The banner's title is white ink at full opacity while it holds; the level around it is
+    // not darkened, so its lines are told by their white pixels inside the title's box.
+    int WhiteInBanner()
+    {
+        const screen_reading::Picture area = GameArea();
+        if (area.IsEmpty())
+            return 0;
+        const int width = mLarge.Width(mFirstTitle);
+        const int left = (screen_reading::VIRTUAL_WIDTH - width) / 2;
+        int white = 0;
+        for (int y = 9 * LINE; y < 10 * LINE; y++)
+            for (int x = std::max(0, left); x < std::min(screen_reading::VIRTUAL_WIDTH, left + width); x++)
+                white += area.At(x, y) == WHITE;
+        return white;
+    }
+    // True when two looks at the window a few frames apart show the same picture.
+    bool StandsStill()
+    {
+        const std::vector<Rgb> before = Picture();
+        SleepMs(200);
+        return !before.empty() && before == Picture();
+    }
+
     // The pause screen: white ink on the line of "paused" in the middle of the game area, and the
     // picture around it darkened to 40 % of what it was (most sampled points; a few may move).
     bool LooksPausedOver(const std::vector<Rgb>& playing, const std::vector<Rgb>& now) const
@@ -102,21 +167,22 @@ protected:
     ChildProcess game;
     XWindowId window = 0;
     int mWidth = 0;
+    screen_reading::FontWidths mLarge{std::string(TAVRIN_BUILD_DIR) + "/data/fonts/8x8.fnt"};
+    std::string mFirstTitle;
+    int mBannerWhite = 0;  // white pixels of the banner as it held
+    static const int MIN_BANNER_WHITE = 20;
 };
 
 // Into the first level, past the time its title shows.
 TEST_F(PlayerOptionsE2eTest, ReturnPausesAndGoesOnLosingTheFocusPausesAndCtrlQQuits)
 {
-    Tap("space");  // the intro leaves
-    SleepMs(800);
-    Tap("space");  // the first level starts
-    SleepMs(4500);
+    ASSERT_TRUE(IntoFirstLevelPastItsTitle()) << "the first level did not start";
     const std::vector<Rgb> playing = Picture();
     ASSERT_FALSE(LooksPausedOver(playing, playing));
 
     Tap("Return");
-    ASSERT_TRUE(WaitFor([&] { return LooksPausedOver(playing, Picture()); })) << "Return did not pause";
-    SleepMs(300);
+    ASSERT_TRUE(WaitFor([&] { return LooksPausedOver(playing, Picture()) && StandsStill(); }))
+        << "Return did not pause";
     const std::vector<Rgb> paused = Picture();
     SleepMs(500);
     EXPECT_EQ(paused, Picture()) << "something moved while paused";
@@ -161,12 +227,9 @@ std::vector<Rgb> VirtualPixels(const std::vector<Rgb>& window, int width, int le
 // Into the first level and paused there, where the picture stands still; then F11 twice.
 TEST_F(PlayerOptionsE2eTest, F11FillsTheScreenWithTheLargestWholeFactorAndComesBackToTheSameWindow)
 {
-    Tap("space");
-    SleepMs(800);
-    Tap("space");
-    SleepMs(1500);
+    ASSERT_TRUE(IntoFirstLevel()) << "the first level did not start";
     Tap("Return");
-    SleepMs(500);
+    ASSERT_TRUE(WaitFor([&] { return StandsStill(); })) << "Return did not pause";
     int width = 0, height = 0;
     const std::vector<Rgb> windowed = ReadWindow(server.GetDisplay(), window, width, height);
     ASSERT_EQ(1010, width);
@@ -191,12 +254,18 @@ TEST_F(PlayerOptionsE2eTest, F11FillsTheScreenWithTheLargestWholeFactorAndComesB
             return w == screenWidth && h == screenHeight;
         }))
         << "the window did not take the whole screen";
-    SleepMs(500);
     int w = 0, h = 0;
-    const std::vector<Rgb> full = ReadWindow(server.GetDisplay(), root, w, h);
-    ASSERT_EQ(size_t(screenWidth) * screenHeight, full.size());
-    EXPECT_EQ(picture, VirtualPixels(full, screenWidth, left, top, scale))
+    std::vector<Rgb> full;
+    // The first frames after the switch may still be on their way to the screen.
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            full = ReadWindow(server.GetDisplay(), root, w, h);
+            return full.size() == size_t(screenWidth) * screenHeight &&
+                   picture == VirtualPixels(full, screenWidth, left, top, scale);
+        }))
         << "the same picture, " << scale << " times enlarged, centred";
+    ASSERT_EQ(size_t(screenWidth) * screenHeight, full.size());
     for (int y = 0; y < screenHeight; y += 7)
         for (int x = 0; x < screenWidth; x += 7)
         {
@@ -218,8 +287,8 @@ TEST_F(PlayerOptionsE2eTest, F11FillsTheScreenWithTheLargestWholeFactorAndComesB
             return ww == 1010 && hh == 578;
         }))
         << "the window did not come back";
-    SleepMs(500);
-    EXPECT_EQ(windowed, ReadWindow(server.GetDisplay(), window, width, height)) << "the same pixels as before";
+    EXPECT_TRUE(WaitFor([&] { return windowed == ReadWindow(server.GetDisplay(), window, width, height); }))
+        << "the same pixels as before";
     EXPECT_NE(std::string::npos,
               ReadFileText(home.Join("Documents/Zeru game is Tavrin/settings")).find("<FullScreen>off</FullScreen>"));
 }
@@ -260,13 +329,19 @@ TEST_F(RememberedFullScreen, StartsFullScreenAndF11GoesToTheWindow)
 // The switch moves the focus about; a level in play must not take that for the player leaving.
 TEST_F(PlayerOptionsE2eTest, SwitchingToFullScreenAndBackDoesNotPauseTheLevel)
 {
-    Tap("space");
-    SleepMs(800);
-    Tap("space");
-    SleepMs(4500);
+    ASSERT_TRUE(IntoFirstLevelPastItsTitle()) << "the first level did not start";
     const std::vector<Rgb> playing = Picture();
+    int screenWidth = 0, screenHeight = 0;
+    GetWindowSize(server.GetDisplay(), RootWindowOf(server.GetDisplay()), screenWidth, screenHeight);
     Tap("F11");
-    SleepMs(1000);
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            int w = 0, h = 0;
+            GetWindowSize(server.GetDisplay(), window, w, h);
+            return w == screenWidth && h == screenHeight;
+        }))
+        << "the window did not take the whole screen";
     Tap("F11");
     ASSERT_TRUE(WaitFor([&] { return Picture().size() == playing.size(); }));
     SleepMs(500);

@@ -1,5 +1,6 @@
 // progress_e2e_test.cpp -- the road through the real game: intro, level selection, the first level played to
 // its exit, its grade saved and shown, the next level, back to the selection; and the progress kept for the next run
+#include "e2e/screen_reading.h"
 #include "e2e/x_session.h"
 
 #include "game/game.h"
@@ -19,12 +20,16 @@
 #include <string>
 #include <vector>
 
+using screen_reading::FontWidths;
+using screen_reading::Picture;
+using screen_reading::ShowsCentredText;
+using screen_reading::VIRTUAL_HEIGHT;
+using screen_reading::VIRTUAL_WIDTH;
+
 namespace
 {
 
 const char* const CAPTION = "Zeru game is Tavrin";
-const int VIRTUAL_WIDTH = 320;
-const int VIRTUAL_HEIGHT = 176;
 const int WINDOW_WIDTH = 1010;
 const int WINDOW_HEIGHT = 578;
 const int SCALE = 3;    // the virtual screen scaled into the window
@@ -65,74 +70,6 @@ std::string FirstLevel()
             markers += std::string(y == 19 && x == 1 ? "start" : "empty") + (x < 39 ? " " : "\n");
     return "<tilemap tilecountx=\"40\" tilecounty=\"22\">\n<tiles layer=\"0\">\n" + ids +
            "</tiles>\n<tiles layer=\"1\">\n" + markers + "</tiles>\n</tilemap>\n";
-}
-
-// Character widths of a bitmap font as its description gives them, to know where a centred text lies.
-class FontWidths
-{
-public:
-    explicit FontWidths(const std::string& path)
-    {
-        TiXmlDocument document;
-        document.LoadFile(path.c_str());
-        const TiXmlElement* root = document.RootElement();
-        for (const TiXmlElement* letter = root ? root->FirstChildElement("letter") : nullptr; letter;
-             letter = letter->NextSiblingElement("letter"))
-        {
-            const char* c = letter->Attribute("char");
-            int sizeX = 0;
-            if (c && letter->QueryIntAttribute("sizeX", &sizeX) == TIXML_SUCCESS)
-                mAdvance[static_cast<unsigned char>(c[0])] = sizeX + 1;  // glyphs stand one pixel apart
-        }
-    }
-    int Width(const std::string& text) const
-    {
-        int width = 0;
-        for (char c : text)
-        {
-            auto it = mAdvance.find(static_cast<unsigned char>(c));
-            width += it == mAdvance.end() ? 0 : it->second;
-        }
-        return width;
-    }
-    bool IsEmpty() const { return mAdvance.empty(); }
-
-private:
-    std::map<unsigned char, int> mAdvance;
-};
-
-// The game area as read from the window: one sample in the middle of every virtual pixel.
-struct Picture
-{
-    std::vector<Rgb> pixels;
-    bool IsEmpty() const { return pixels.empty(); }
-    const Rgb& At(int x, int y) const { return pixels[size_t(y) * VIRTUAL_WIDTH + x]; }
-};
-
-// Text is drawn bright (white, or the cycling colour at lightness 0.75); everything behind the
-// texts of these screens is darkened to at most 40 %.
-bool IsInk(const Rgb& c) { return c.r >= 120 && c.g >= 120 && c.b >= 120; }
-
-// Whether the rows y .. y + height - 1 show the text centred in that font, and nothing else bright;
-// an empty text: nothing bright at all.
-bool ShowsCentredText(const Picture& picture, int y, int height, const FontWidths& font, const std::string& text)
-{
-    int minX = VIRTUAL_WIDTH, maxX = -1;
-    for (int row = y; row < y + height && row < VIRTUAL_HEIGHT; row++)
-        for (int x = 0; x < VIRTUAL_WIDTH; x++)
-            if (IsInk(picture.At(x, row)))
-            {
-                minX = std::min(minX, x);
-                maxX = std::max(maxX, x);
-            }
-    if (text.empty())
-        return maxX < 0;
-    const int width = font.Width(text);
-    const int left = (VIRTUAL_WIDTH - width) / 2;
-    // Leading spaces take room without ink; a glyph may leave its first columns and the one-pixel
-    // gap after the last glyph blank.
-    const int inkLeft = left + font.Width(text.substr(0, text.find_first_not_of(' ')));
-    return minX >= inkLeft && minX <= inkLeft + 2 && maxX <= left + width - 1 && maxX >= left + width - 3;
 }
 
 class ProgressE2eTest : public ::testing::Test
@@ -293,16 +230,16 @@ protected:
     }
 
     // Plays the first level to its exit; the save file's text once it is there.
-    std::string PlayFirstLevel()
+    std::string PlayFirstLevel(const char* runKey = RUN_KEY)
     {
-        PlayFirstLevelUntil([&] { return FileExists(SavePath()); });
+        PlayFirstLevelUntil([&] { return FileExists(SavePath()); }, runKey);
         return ReadFileText(SavePath());
     }
 
     // Plays the first level until done() tells that the level complete screen saved (or tried to).
-    void PlayFirstLevelUntil(const std::function<bool()>& done)
+    void PlayFirstLevelUntil(const std::function<bool()>& done, const char* runKey = RUN_KEY)
     {
-        EXPECT_TRUE(RunXdotool(mServer.GetName(), {"keydown", RUN_KEY}));
+        EXPECT_TRUE(RunXdotool(mServer.GetName(), {"keydown", runKey}));
         bool finished = false;
         for (int waited = 0; waited < LEVEL_TIMEOUT_MS && mGame->IsRunning(); waited += POLL_MS)
         {
@@ -313,7 +250,7 @@ protected:
             }
             SleepMs(POLL_MS);
         }
-        EXPECT_TRUE(RunXdotool(mServer.GetName(), {"keyup", RUN_KEY}));
+        EXPECT_TRUE(RunXdotool(mServer.GetName(), {"keyup", runKey}));
         EXPECT_TRUE(finished) << "the first level was not finished in time";
     }
 
@@ -399,6 +336,29 @@ TEST_F(ProgressE2eTest, FirstLevelPlayedGradedSavedAndKeptForTheNextRun)
         WaitFor("the first level still completed", Selection(0, LevelResultName(static_cast<LevelResult>(grade)))));
     QuitWithAltF4();
     EXPECT_EQ(save, ReadFileText(SavePath()));
+}
+
+// Keys of the player's choosing: with the settings giving Right to D and Space to K, the game is
+// played with those; Space itself is no key of the game any more.
+TEST_F(ProgressE2eTest, ALevelIsPlayedWithTheKeysTheSettingsChose)
+{
+    mHome.WriteFile("Documents/Zeru game is Tavrin/settings",
+                    "<TavrinSettings><Keyboard><Right>d</Right><Jump>k</Jump></Keyboard></TavrinSettings>\n");
+    StartGame();
+    SleepMs(500);
+    Tap("space");
+    SleepMs(1000);
+    EXPECT_FALSE(Selection(0, "not yet completed")(Read())) << "Space no longer leaves the intro";
+    Tap("k");
+    ASSERT_TRUE(WaitFor("the level selection on the first level", Selection(0, "not yet completed")));
+    Tap("k");
+    ASSERT_TRUE(WaitFor("the first level", [&](const Picture& p)
+                        { return !ShowsCentredText(p, 21 * LINE, LINE, mLarge, "press spacebar to play"); }));
+    const std::string save = PlayFirstLevel("d");
+    const int grade = FirstLevelGrade(save);
+    ASSERT_GE(grade, 0) << "save file:\n" << save;
+    ASSERT_TRUE(WaitFor("the level complete screen with the saved grade", LevelComplete(grade)));
+    QuitWithAltF4();
 }
 
 // Progress on disk is never lost silently. First run: the save file is a link to a file the reader

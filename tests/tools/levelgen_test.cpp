@@ -1,4 +1,5 @@
 // levelgen_test.cpp -- character maps become level files the tile map reader takes cell for cell
+#include "support/png_io.h"
 #include "support/test_support.h"
 #include "tools/run_tool.h"
 
@@ -132,6 +133,73 @@ TEST(Levelgen, RefusesWhatIsNoSourceAndCapsWhatIsPrinted)
     EXPECT_NE(std::string::npos, wrong.output.find("levelgen: 100 errors; any further ones are counted, not printed"))
         << wrong.output;
     EXPECT_EQ(101, std::count(wrong.output.begin(), wrong.output.end(), '\n')) << wrong.output;
+}
+
+// A cell holds one drawn tile: an object placed among a backdrop takes the tile that draws it over
+// that backdrop, when the tile set has one, and an empty cell under a sprite takes the backdrop.
+TEST(Levelgen, ObjectsAmongABackdropShowTheBackdropAroundThem)
+{
+    TempDir data;
+    data.WriteFile("levels/legend.txt", ": = back_stone\n# = stone_wall\n. = empty\nc = coin\nt = torch\n"
+                                        "o = empty + eightball\nf = empty + fake\nS = empty + start\n");
+    std::string tiles;
+    for (const char* id : {"empty", "stone_wall", "back_stone", "coin", "torch", "coin_on_back_stone"})
+        tiles += std::string("<tile id=\"") + id + "\" layer=\"0\" image=\"x.png\" collision=\"" +
+                 (std::string(id).find("coin") == 0 ? "treasure" : "empty") + "\" />\n";
+    for (const char* id : {"empty", "eightball", "fake", "start"})
+        tiles += std::string("<tile id=\"") + id + "\" layer=\"1\" image=\"x.png\" />\n";
+    data.WriteFile("tileset.xml", "<tileset>\n" + tiles + "</tileset>\n");
+    struct Case
+    {
+        const char* name;
+        const char* rows;
+        const char* layer0;  // the middle row of the level file's tile layer
+    };
+    const Case cases[] = {
+        {"a coin inside the backdrop", ":::\n:c:\n:::\n", "back_stone coin_on_back_stone back_stone"},
+        {"a coin in a tunnel of backdrop", "###\n:c:\n###\n", "back_stone coin_on_back_stone back_stone"},
+        {"a coin with one backdrop neighbour", "###\n:c#\n###\n", "back_stone coin stone_wall"},
+        {"an object with no composed tile", ":::\n:t:\n:::\n", "back_stone torch back_stone"},
+        {"a sprite's cell", ":::\n:o:\n:::\n", "back_stone back_stone back_stone"},
+        {"the start", ":::\n:S:\n:::\n", "back_stone back_stone back_stone"},
+        {"an empty cell without a marker", ":::\n:.:\n:::\n", "back_stone empty back_stone"},
+        {"a fake wall's empty cell, which must draw nothing over the sprites", ":::\n:f:\n:::\n",
+         "back_stone empty back_stone"},
+        {"a sprite among walls", "###\n#o#\n###\n", "stone_wall empty stone_wall"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        data.WriteFile("room.map", std::string("map\n") + c.rows);
+        ToolRun run =
+            RunTool("levelgen", {"--level", data.Join("room.map"), data.Join("room.xml"), "--data", data.GetPath()});
+        ASSERT_EQ(0, run.exitCode) << run.output;
+        const std::string layer0 = LayerText(ReadFileText(data.Join("room.xml")), 0);
+        EXPECT_EQ(std::string(c.layer0) + "\n",
+                  layer0.substr(layer0.find('\n') + 1, layer0.rfind('\n', layer0.size() - 2) - layer0.find('\n')))
+            << layer0;
+    }
+}
+
+// The composed tile's picture, made by the build: the object's opaque pixels, the backdrop elsewhere.
+TEST(Levelgen, AComposedTileIsTheObjectDrawnOverTheBackdrop)
+{
+    const std::string tiles = std::string(TAVRIN_BUILD_DIR) + "/data/gfx/tiles/";
+    PngImage coin, backdrop, composed;
+    ASSERT_TRUE(ReadPng(tiles + "coin.png", coin));
+    ASSERT_TRUE(ReadPng(tiles + "back_stone.png", backdrop));
+    ASSERT_TRUE(ReadPng(tiles + "composed/coin_on_back_stone.png", composed));
+    int opaque = 0, through = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const bool coinThere = coin.Pixel(x, y)[3] == 255;
+            EXPECT_EQ(coinThere ? coin.PixelRgba(x, y) : backdrop.PixelRgba(x, y), composed.PixelRgba(x, y))
+                << x << "," << y;
+            (coinThere ? opaque : through)++;
+        }
+    EXPECT_GT(opaque, 0);
+    EXPECT_GT(through, 0);
 }
 
 TEST(Levelgen, StaleLevelFileIsRegeneratedFromItsMap)

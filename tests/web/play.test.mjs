@@ -546,7 +546,7 @@ test('the lines of keys fit at 800 x 600 and name every key; a notice never move
   }
   const text = lines.map((l) => l.text).join(' ');
   for (const words of [/Space leaves the intro/, /Return pauses/, /F9 sound/, /F8 calm flashes/, /Ctrl casts/,
-    /R restarts/, /Escape goes back/, /Page Up/])
+    /R restarts/, /Escape goes back/, /Page Up/, /F1 all keys/])
     assert.match(text, words);
   await shoot(page, 'intro_800x600');
   const before = await rectOf(page, '#canvas');

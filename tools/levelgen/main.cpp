@@ -13,6 +13,7 @@
 // The data folder defaults to the one beside levelgen (build/data). The characters of a map are
 // looked up in the shared legend <data>/levels/legend.txt and in the map's own legend lines.
 // A mistake stops with file:line and leaves no output file.
+#include "backdrops.h"
 #include "char_map.h"
 #include "common/file_output.h"
 #include "level_errors.h"
@@ -79,6 +80,8 @@ bool ConvertSource(const std::string& in, const std::string& out, const std::str
         RemoveStale(out);
         return false;
     }
+    if (tileSet)
+        FillBackdrops(grid, *tileSet);
     return WriteText(out, BuildLevelXml(grid));
 }
 
@@ -87,7 +90,7 @@ int ConvertDataFolder(const std::string& dataFolder)
 {
     TiledTileSet tileSet;
     const bool haveTileSet = fs::is_regular_file(dataFolder + "/tileset.xml");
-    if (haveTileSet && tileSet.Load(dataFolder))
+    if (haveTileSet && tileSet.Load(dataFolder) && ComposeBackdropTiles(tileSet, dataFolder))
         tileSet.WriteTsx(dataFolder);
     const fs::path levels = fs::path(dataFolder) / "levels";
     if (!fs::is_directory(levels))
@@ -178,9 +181,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "levelgen: %s: a level source is a .map or a .tmx file\n", args[1].c_str());
         return 2;
     }
+    // A Tiled map cannot be read without the tile set; a character map uses it, when it is there,
+    // to show the backdrop around objects.
     TiledTileSet tileSet;
     const bool needTileSet = extension == ".tmx";
-    if (needTileSet && !tileSet.Load(dataFolder))
+    const bool haveTileSet = needTileSet || fs::is_regular_file(dataFolder + "/tileset.xml");
+    if (haveTileSet && !tileSet.Load(dataFolder))
         return 1;
-    return ConvertSource(args[1], args[2], dataFolder, needTileSet ? &tileSet : nullptr) ? 0 : 1;
+    return ConvertSource(args[1], args[2], dataFolder, haveTileSet ? &tileSet : nullptr) ? 0 : 1;
 }

@@ -78,11 +78,7 @@ const TiledTile* TiledTileSet::GetTile(int slot) const
     return &mSlots[static_cast<size_t>(slot)];
 }
 
-namespace
-{
-
-// The 8 x 8 RGBA pixels of a tile's picture; false when it is missing or of another size.
-bool ReadTilePicture(const std::string& path, std::vector<uint8_t>& rgba)
+bool ReadTilePicture(const std::string& path, std::vector<unsigned char>& rgba)
 {
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
@@ -97,8 +93,6 @@ bool ReadTilePicture(const std::string& path, std::vector<uint8_t>& rgba)
     rgba.resize(PNG_IMAGE_SIZE(image));
     return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
 }
-
-}  // namespace
 
 bool TiledTileSet::WriteTsx(const std::string& dataFolder) const
 {

@@ -21,6 +21,9 @@ struct TiledTile
     std::string image;      // path relative to the game folder, as the tile set names it
 };
 
+// Reads an 8 x 8 tile picture as RGBA; false when it is missing, unreadable or of another size.
+bool ReadTilePicture(const std::string& path, std::vector<unsigned char>& rgba);
+
 class TiledTileSet
 {
 public:
@@ -31,6 +34,8 @@ public:
     int FindSlot(int layer, const std::string& id) const;
     // The tile at a place, or null for an empty place or one outside the picture.
     const TiledTile* GetTile(int slot) const;
+    // One past the last place in use.
+    int GetSlotCount() const { return static_cast<int>(mSlots.size()); }
 
     // Writes <data>/tiled/tavrin.tsx and its picture tavrin.png, made of the tiles' pictures
     // (8 x 8 each); false, with the mistake reported.
