@@ -14,7 +14,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TAVRIN_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 runs="${FUZZ_RUNS:-20000}"
-ALL_TARGETS=(tileset level quest savegame settings anim font)
+ALL_TARGETS=(tileset level quest savegame settings records anim font)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${ALL_TARGETS[@]}")
 
@@ -30,7 +30,7 @@ shipped_files() {
     tileset) ls "$data"/tileset.xml ;;
     level) find "$data/levels" -name '*.xml' ! -name quest.xml ;;
     quest) find "$data/levels" -name quest.xml ;;
-    savegame|settings) ;;
+    savegame|settings|records) ;;
     anim) find "$data/gfx" -name '*.anim' ;;
     font) ls "$data"/fonts/*.fnt ;;
   esac 2>/dev/null || true

@@ -8,6 +8,7 @@
 #include "app/player_options.h"
 #include "app_state/app_state_manager.h"
 #include "audio/audio_sys.h"
+#include "game/game.h"
 #include "platform/platform.h"
 #include "rendering/font_manager.h"
 #include "rendering/image.h"
@@ -193,6 +194,9 @@ void App::UpdateScreens()
     // The comforts' keys come before the screen's own: while the controls are up, the screens wait.
     if (HelpOverlay::Update())
         return;
+    // F7 on every screen, the tools' runs too; PlayerOptions keeps the choice in the settings.
+    if (Keyboard::Get()->IsKeyPressed(SDLK_F7))
+        Game::SetRunTimerShown(!Game::IsRunTimerShown());
     AppStateManager::Get()->Update();
 }
 

@@ -5,9 +5,11 @@
 #include "app_state/app_state.h"
 #include "app_state/app_state_manager.h"
 #include "audio/audio_sys.h"
+#include "game/game.h"
 #include "platform/platform.h"
 #include "rendering/render_sys.h"
 #include "utils/controller.h"
+#include "utils/key_map.h"
 #include "utils/keyboard.h"
 #include "utils/messages.h"
 
@@ -34,16 +36,23 @@ PlayerOptions::PlayerOptions(const std::string& settingsPath)
     : mPath(settingsPath), mSettings(Settings::Load(settingsPath))
 {
     std::memset(mKeys, 0, sizeof(mKeys));
+    std::memset(mHeld, 0, sizeof(mHeld));
     if (AudioSys::Get())
         AudioSys::Get()->SetSoundOn(mSettings.IsSoundOn());
     if (RenderSys::Get())
         RenderSys::Get()->SetCalmFlashes(mSettings.IsCalmFlashes());
+    Game::SetRunTimerShown(mSettings.IsRunTimer());
+    KeyMap::SetCurrent(mSettings.GetKeyMap());
     Controller::Create();
     Controller::Get()->SetButtons(mSettings.GetSpaceButton(), mSettings.GetCtrlButton(), mSettings.GetEscapeButton());
     Controller::Get()->OpenDevices();
 }
 
-PlayerOptions::~PlayerOptions() { Controller::Destroy(); }
+PlayerOptions::~PlayerOptions()
+{
+    Controller::Destroy();
+    KeyMap::SetCurrent(KeyMap());  // the tools and the tests that follow name the default keys
+}
 
 namespace
 {
@@ -89,8 +98,20 @@ void PlayerOptions::UpdateKeyboard()
     if (count > Keyboard::KEY_TABLE_SIZE)
         count = Keyboard::KEY_TABLE_SIZE;
     std::memcpy(mKeys, keys, count);
+    MapKeys(count);
     Controller::Get()->AddHeldKeys(mKeys, count);
     Keyboard::Get()->UpdateFromTable(mKeys, count);
+}
+
+void PlayerOptions::MapKeys(int count)
+{
+    // The player's keys become the keys the rules read, before a controller adds its own. With
+    // the default keys the table stays SDL's, byte for byte.
+    const KeyMap& map = mSettings.GetKeyMap();
+    if (map.IsDefault())
+        return;
+    std::memcpy(mHeld, mKeys, count);
+    map.Translate(mHeld, mKeys, count);
 }
 
 void PlayerOptions::HandleSwitchKeys()
@@ -115,8 +136,20 @@ void PlayerOptions::HandleSwitchKeys()
             mSettings.SetFullScreen(!mSettings.IsFullScreen());
         changed = true;
     }
+    if (NoteRunTimer())
+        changed = true;
     if (changed)
         Save();
+}
+
+bool PlayerOptions::NoteRunTimer()
+{
+    // F7 is switched on every screen by App::UpdateScreens (the tools' runs have it too); the
+    // settings keep what it was switched to, from the frame after.
+    if (Game::IsRunTimerShown() == mSettings.IsRunTimer())
+        return false;
+    mSettings.SetRunTimer(Game::IsRunTimerShown());
+    return true;
 }
 
 void PlayerOptions::ApplyStartFullScreen()

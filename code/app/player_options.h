@@ -14,7 +14,8 @@
 // nothing the game does. The tools make none: their runs never depend on a player's settings.
 //
 // Keys on every screen: Ctrl+Q quits after the frame; F8 switches calm flashes, F9 the sound,
-// F11 full screen; each switch is written to the settings file at once.
+// F11 full screen; each switch is written to the settings file at once, and so is the run
+// timer that F7 switched.
 class PlayerOptions
 {
 public:
@@ -35,7 +36,8 @@ public:
     // one (a browser's gamepad), then has the open ones queue their events.
     void PollControllers();
 
-    // Keyboard::Update with the keys the controllers hold added to SDL's key table.
+    // Keyboard::Update with the player's keys turned into the keys the rules read (the keyboard
+    // section of the settings) and the keys the controllers hold added to SDL's key table.
     void UpdateKeyboard();
 
     // Goes to full screen when the settings say so; once, after the window opened windowed.
@@ -53,6 +55,10 @@ private:
     PlayerOptions(const PlayerOptions&) = delete;
     PlayerOptions& operator=(const PlayerOptions&) = delete;
     void Save();
+    // The player's keys in the first count bytes of mKeys turned into the rules' keys.
+    void MapKeys(int count);
+    // The run timer as F7 left it, into the settings; true when that changed them.
+    bool NoteRunTimer();
     // Full screen at the largest whole factor that fits the screen, or the window of the start
     // (App::OpenWindow); false (and windowed) when SDL cannot set the mode.
     bool SetFullScreen(bool fullScreen);
@@ -63,4 +69,5 @@ private:
     Settings mSettings;
     // This frame's merged key table, kept to spare an allocation a frame.
     Uint8 mKeys[Keyboard::KEY_TABLE_SIZE];
+    Uint8 mHeld[Keyboard::KEY_TABLE_SIZE];  // the keys held, while they are turned into mKeys
 };

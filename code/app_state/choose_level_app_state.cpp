@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "game/quest.h"
 #include "game/quest_list.h"
+#include "game/records.h"
 #include "game/savegame.h"
 #include "rendering/font.h"
 #include "rendering/font_manager.h"
@@ -122,6 +123,11 @@ void ChooseLevelAppState::StartLevel()
 void ChooseLevelAppState::Update()
 {
     const Keyboard* keyboard = Keyboard::Get();
+    if (mRecords || keyboard->IsKeyPressed(SDLK_TAB))
+    {
+        UpdateRecordsPage();
+        return;
+    }
     if (keyboard->IsKeyPressed(SDLK_LEFT))
     {
         if (mFocusRow == ROW_QUEST)
@@ -203,6 +209,11 @@ void ChooseLevelAppState::Draw()
     if (mPreviewGame)
         mPreviewGame->DrawPreview();
     render->FillScreen(0.0f, 0.0f, 0.0f, DARKEN_OPACITY);
+    if (mRecords)
+    {
+        DrawRecordsPage();
+        return;
+    }
 
     StepCycleCounter(sColorCounter);
     float cycling[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -226,4 +237,106 @@ void ChooseLevelAppState::Draw()
             DrawScreenLine(true, level->GetTitle(), 9 * lineHeight, TEXT_WHITE);
     }
     DrawScreenLine(true, "press spacebar to play", (lineCount - 1) * lineHeight, TEXT_WHITE);
+}
+
+// ---- the records page ----
+
+void ChooseLevelAppState::UpdateRecordsPage()
+{
+    const Keyboard* keyboard = Keyboard::Get();
+    if (!mRecords)
+    {
+        // Read afresh each time it opens: a level finished since, or another running copy, counts.
+        mRecords.reset(new Records(Records::Load(Records::GetDefaultPath())));
+        return;
+    }
+    if (keyboard->IsKeyPressed(SDLK_TAB) || keyboard->IsKeyPressed(SDLK_ESCAPE))
+        mRecords.reset();
+}
+
+namespace
+{
+
+const float RECORDS_HEADING[4] = {1.0f, 0.8f, 0.35f, 1.0f};
+const float RECORDS_SELECTED[4] = {0.6f, 0.9f, 1.0f, 1.0f};
+
+std::string TimeOrDash(int frames) { return frames == LevelRecord::NO_TIME ? "-" : RunTimeText(frames); }
+
+std::string CountOrDash(int count) { return count > 0 ? std::to_string(count) : "-"; }
+
+// Left edges of the table's columns, and its first row.
+const int RECORD_COLUMNS[] = {20, 70, 140, 210, 260};
+const int RECORDS_TOP = 14;
+const int RECORDS_ROW = 7;
+
+}  // namespace
+
+std::vector<std::vector<std::string>> ChooseLevelAppState::GetRecordsRows() const
+{
+    std::vector<std::vector<std::string>> rows = {{"level", "best", "perfect", "done", "deaths"}};
+    const Quest* quest = GetSelectedQuest();
+    if (!quest || !mRecords)
+        return rows;
+    for (int i = 0; i < quest->GetLevelCount(); i++)
+    {
+        const LevelRecord record = mRecords->Get(quest->GetId(), i);
+        rows.push_back({std::to_string(i + 1), TimeOrDash(record.bestComplete), TimeOrDash(record.bestPerfect),
+                        CountOrDash(record.completions), CountOrDash(record.deaths)});
+    }
+    return rows;
+}
+
+std::vector<std::string> ChooseLevelAppState::GetRecordsTotals() const
+{
+    const Quest* quest = GetSelectedQuest();
+    if (!quest || !mRecords || !mSavegame)
+        return {};
+    QuestProgress* progress = mSavegame->GetQuestProgress(quest->GetId());
+    const int completed = std::min(progress->GetCompletedLevelsCount(), quest->GetLevelCount());
+    int perfect = 0, badges = 0;
+    long long bestFrames = 0;
+    for (int i = 0; i < quest->GetLevelCount(); i++)
+    {
+        const LevelProgress* level = i < completed ? progress->GetLevelProgress(i) : nullptr;
+        perfect += level && level->GetProgress() == RESULT_PERFECT ? 1 : 0;
+        badges += level && level->HasThiefBadge() ? 1 : 0;
+        const int best = mRecords->Get(quest->GetId(), i).bestComplete;
+        bestFrames += best == LevelRecord::NO_TIME ? 0 : best;
+    }
+    const int shownFrames = bestFrames > Records::MAX_COUNT ? Records::MAX_COUNT : static_cast<int>(bestFrames);
+    return {"completed " + std::to_string(completed) + " of " + std::to_string(quest->GetLevelCount()) + "   perfect " +
+                std::to_string(perfect) + "   thief badges " + std::to_string(badges),
+            "best runs added up " + RunTimeText(shownFrames)};
+}
+
+void ChooseLevelAppState::DrawRecordsPage()
+{
+    // Darker than the selection's texts need: the table is small print.
+    RenderSys::Get()->FillScreen(0.0f, 0.0f, 0.0f, 0.5f);
+    const Font* small = ScreenFont(false);
+    const Quest* quest = GetSelectedQuest();
+    DrawScreenLine(true, quest ? quest->GetTitle() + " records" : std::string("records"), 2, TEXT_WHITE);
+    const std::vector<std::vector<std::string>> rows = GetRecordsRows();
+    const std::vector<std::string> totals = GetRecordsTotals();
+    // As many levels as fit above the totals, the selected one among them.
+    const int bottom = RenderSys::Get()->GetVirtualSizeY() - static_cast<int>(totals.size()) * RECORDS_ROW - 4;
+    const int fit = std::max(1, (bottom - RECORDS_TOP) / RECORDS_ROW - 1);
+    const int levels = static_cast<int>(rows.size()) - 1;
+    const int first = std::max(0, std::min(mLevelIndex - fit + 1, levels - fit));
+    int y = RECORDS_TOP;
+    for (int r = 0; r < static_cast<int>(rows.size()); r++)
+    {
+        if (r > 0 && (r - 1 < first || r - 1 >= first + fit))
+            continue;
+        const float* colour = r == 0 ? RECORDS_HEADING : (r - 1 == mLevelIndex ? RECORDS_SELECTED : TEXT_WHITE);
+        for (size_t c = 0; c < rows[r].size(); c++)
+            small->Draw(rows[r][c], RECORD_COLUMNS[c], y, colour[0], colour[1], colour[2], 1.0f);
+        y += RECORDS_ROW;
+    }
+    y = bottom + 2;
+    for (const std::string& line : totals)
+    {
+        DrawScreenLine(false, line, y, TEXT_WHITE);
+        y += RECORDS_ROW;
+    }
 }

@@ -3,11 +3,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app_state/app_state.h"
 
 class Game;
 class Quest;
+class Records;
 class QuestList;
 class Savegame;
 
@@ -57,6 +59,15 @@ public:
     // Updates of the cycling text colour so far, over every instance of the screen.
     static int GetColorCounter() { return sColorCounter; }
 
+    // The records page (Tab): the selected quest's records file entries, shown in place of the
+    // texts over the same darkened preview until Tab or Escape; nothing else acts meanwhile.
+    bool ShowsRecords() const { return mRecords != nullptr; }
+    // Its table: a heading row, then per level its number, best complete, best perfect,
+    // completions and deaths ("-" for none).
+    std::vector<std::vector<std::string>> GetRecordsRows() const;
+    // Its totals below: levels completed, perfect, thief badges, and the best runs added up.
+    std::vector<std::string> GetRecordsTotals() const;
+
 private:
     void SelectQuest(int questIndex);
     void SelectLevel(int levelIndex);
@@ -66,6 +77,8 @@ private:
 
     const Quest* GetSelectedQuest() const;
     int GetCompletedLevelsCount() const;  // of the selected quest; 0 without one
+    void UpdateRecordsPage();             // Tab (or Escape) closes it
+    void DrawRecordsPage();
 
     Savegame* mSavegame;  // not owned
     std::unique_ptr<QuestList> mQuestList;
@@ -73,6 +86,7 @@ private:
     int mLevelIndex;
     int mFocusRow;                       // ROW_QUEST or ROW_LEVEL
     std::unique_ptr<Game> mPreviewGame;  // null when the selection has no level or it cannot be built
+    std::unique_ptr<Records> mRecords;   // read when the records page opens; null while it is closed
 
     static int sColorCounter;  // drives the cycling colour; continues across instances
 };

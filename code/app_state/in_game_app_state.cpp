@@ -8,6 +8,7 @@
 #include "app_state/level_complete_app_state.h"
 #include "audio/audio_sys.h"
 #include "game/game.h"
+#include "game/records.h"
 #include "rendering/font.h"
 #include "rendering/font_manager.h"
 #include "rendering/render_sys.h"
@@ -32,6 +33,19 @@ InGameAppState::InGameAppState(Savegame* savegame, Game* game, const std::string
 InGameAppState::~InGameAppState()
 {
     SetPaused(false);  // the next screen collects typed words again
+    RecordStay();
+}
+
+// A level left unfinished (Escape, or the program's end) still counts its attempts and deaths;
+// a finished one went on to the level complete screen, which records it.
+void InGameAppState::RecordStay()
+{
+    if (!mGame)
+        return;
+    LevelRun run;
+    run.attempts = mGame->GetStartCount();
+    run.deaths = mGame->GetDeathCount();
+    Records::AddToFile(Records::GetDefaultPath(), mQuestId, mLevelIndex, run);
 }
 
 void InGameAppState::Update()

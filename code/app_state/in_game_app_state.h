@@ -27,7 +27,9 @@ public:
     // Takes ownership of game; savegame is handed on to the next screen. Plays the level start sound.
     InGameAppState(Savegame* savegame, Game* game, const std::string& questId, int levelIndex,
                    const std::string& levelTitle);
-    virtual ~InGameAppState();  // deletes the level unless it was handed on
+    // Deletes the level unless it was handed on, and then adds its attempts and deaths to the
+    // records file.
+    virtual ~InGameAppState();
 
     // Escape leaves for the level selection; a completed level leaves for the level complete
     // screen (Escape wins when both happen); Return or Pause pauses; otherwise one frame of the
@@ -70,6 +72,7 @@ protected:
 
 private:
     void StepLevel();  // one update of the level, then of the banner
+    void RecordStay();
     void AdvanceBanner();
     void DrawBanner();
     void DrawPauseScreen();

@@ -10,6 +10,7 @@
 #include "app_state/in_game_app_state.h"
 #include "game/quest.h"
 #include "game/quest_list.h"
+#include "game/records.h"
 #include "game/savegame.h"
 #include "rendering/font.h"
 #include "rendering/font_manager.h"
@@ -24,7 +25,24 @@ LevelCompleteAppState::LevelCompleteAppState(Savegame* savegame, Game* game, con
     : mSavegame(savegame), mGame(game), mQuestId(questId), mLevelIndex(levelIndex), mResult(RESULT_COMPLETE),
       mShowThiefBadge(false), mSaveFailed(false)
 {
+    mRunFrames = mGame->GetRunFrames();
     GradeAndSave();
+    RecordRun();
+}
+
+// After the save, and apart from it: the records file never touches the progress.
+void LevelCompleteAppState::RecordRun()
+{
+    LevelRun run;
+    run.attempts = mGame->GetStartCount();
+    run.deaths = mGame->GetDeathCount();
+    run.completed = true;
+    run.perfect = mResult == RESULT_PERFECT;
+    run.frames = mRunFrames;
+    run.date = Records::Today();
+    const std::string path = Records::GetDefaultPath();
+    if (Records::AddToFile(path, mQuestId, mLevelIndex, run))
+        mBestFrames = Records::Load(path).Get(mQuestId, mLevelIndex).bestComplete;
 }
 
 LevelCompleteAppState::~LevelCompleteAppState() {}
@@ -150,5 +168,15 @@ void LevelCompleteAppState::Draw()
     // Below the other lines, so nothing moves: the player knows this run is not on disk.
     if (mSaveFailed)
         DrawScreenLine(false, "progress not saved", (middle + 4) * lineHeight + smallOffset, TEXT_WHITE);
+    if (Game::IsRunTimerShown())
+        DrawScreenLine(false, RunTimeLine(), (middle + 5) * lineHeight + smallOffset, TEXT_WHITE);
     DrawScreenLine(true, "press spacebar", (lineCount - 1) * lineHeight, TEXT_WHITE);
+}
+
+std::string LevelCompleteAppState::RunTimeLine() const
+{
+    std::string line = "time " + RunTimeText(mRunFrames);
+    if (mBestFrames != LevelRecord::NO_TIME)
+        line += "   best " + RunTimeText(mBestFrames);
+    return line;
 }

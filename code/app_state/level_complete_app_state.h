@@ -24,8 +24,11 @@ public:
     // same level again (a new Game); Escape opens the level selection on it. Space wins over
     // both, R over Escape.
     virtual void Update();
-    // The frozen level, darkened, with the grade of this run (and a line when it was not saved).
+    // The frozen level, darkened, with the grade of this run (and a line when it was not saved);
+    // with the run timer on (F7), the run's time below.
     virtual void Draw();
+    // The run timer's line: "time 12.34", and the level's best from the records ("   best 11.02").
+    std::string RunTimeLine() const;
 
     LevelResult GetResult() const { return mResult; }  // this run's grade
     bool ShowsThiefBadge() const { return mShowThiefBadge; }
@@ -37,6 +40,7 @@ public:
 
 private:
     void GradeAndSave();
+    void RecordRun();        // into the records file, after the save
     void GoOn();             // Space
     void PlayAgain();        // R: stays when the level cannot be found or built
     void BackToSelection();  // Escape
@@ -47,7 +51,9 @@ private:
     int mLevelIndex;
     LevelResult mResult;
     bool mShowThiefBadge;
-    bool mSaveFailed;  // told on the screen for as long as it is shown
+    bool mSaveFailed;      // told on the screen for as long as it is shown
+    int mRunFrames = 0;    // the run's time
+    int mBestFrames = -1;  // the level's best complete time after this run; -1 when unknown
 
     static int sColorCounter;  // its own, not the level selection's; continues across instances
 };

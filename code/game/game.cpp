@@ -21,6 +21,14 @@
 #include "utils/typed_word_buffer.h"
 
 bool Game::sUnlockSoundPlayed = false;
+bool Game::sRunTimerShown = false;
+
+std::string RunTimeText(int frames)
+{
+    const long long ms = frames > 0 ? frames * 16LL : 0;
+    const long long hundredths = ms % 1000 / 10;
+    return std::to_string(ms / 1000) + (hundredths < 10 ? ".0" : ".") + std::to_string(hundredths);
+}
 
 const char* LevelResultName(LevelResult result)
 {
@@ -63,6 +71,8 @@ Game::~Game()
 
 bool Game::Restart()
 {
+    mRunFrames = 0;
+    ++mStartCount;
     mSpellCharges = 0;
     mSpell = SPELL_NONE;
     mStopTimer = 0;
@@ -278,6 +288,7 @@ void Game::Update()
     HandleTileContacts();
     CheckTypedWords();
     mFrameCount++;
+    mRunFrames++;
     TickStopTimer();
 }
 

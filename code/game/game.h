@@ -68,6 +68,10 @@ public:
     // the level instead of a full red frame, and the death screen's colour steps every
     // CALM_CYCLE_FRAMES frames instead of every frame.
     static const int CALM_CYCLE_FRAMES = 8;
+    // The run timer (F7), for every level (off at the start): the time of the run so far in the
+    // bottom-left corner, where nothing else of the level's display goes.
+    static void SetRunTimerShown(bool shown) { sRunTimerShown = shown; }
+    static bool IsRunTimerShown() { return sRunTimerShown; }
 
     bool IsComplete() const { return mState == LEVEL_COMPLETE; }
     LevelState GetState() const { return mState; }
@@ -80,6 +84,11 @@ public:
     bool HasUntakenKey() const { return mLevelHasKey && !mKeyTaken; }
     const std::string& GetLevelPath() const { return mLevelPath; }
     int GetFrameCount() const { return mFrameCount; }
+    // Updates since the last start or restart: the run's time in frames. Pauses, the controls
+    // and slow mode add nothing to it, as they run no update.
+    int GetRunFrames() const { return mRunFrames; }
+    // Starts of the level: its first and every restart since (the records' attempts).
+    int GetStartCount() const { return mStartCount; }
     SpellType GetSpell() const { return mSpell; }          // read by the tests only
     int GetSpellCharges() const { return mSpellCharges; }  // read by the tests only
     int GetStopTimer() const { return mStopTimer; }        // read by the tests only
@@ -159,6 +168,7 @@ private:
     void BeginLevelTransform();
     void DrawTiles(bool fakePass);
     void DrawHud();
+    void DrawRunTimer();
     void DrawDeathScreen();
     void DrawHurtFrame();
 
@@ -181,6 +191,8 @@ private:
     Player* mPlayer;      // also in mObjects; null once removed
     bool mHurtFlash;      // draw one red frame next time
     int mFrameCount;      // Update calls since construction; never reset
+    int mRunFrames = 0;   // Update calls since the last (re)start
+    int mStartCount = 0;  // Restart calls, the first start included
     SpellType mSpell;     // the spell this level grants
     int mSpellCharges;    // casts left
     int mStopTimer;       // frames left of the stop spell
@@ -193,4 +205,8 @@ private:
     // Cleared at the start of every update, so the unlock sound plays once per frame however
     // many doors open.
     static bool sUnlockSoundPlayed;
+    static bool sRunTimerShown;
 };
+
+// A run's time as the game shows it: frames of 16 ms in seconds to two places ("12.34").
+std::string RunTimeText(int frames);

@@ -37,7 +37,10 @@ void Game::Draw()
     // Fake walls go over the objects, hiding whoever walks through them.
     DrawTiles(true);
     if (mState == LEVEL_PLAYING)
+    {
         DrawHud();
+        DrawRunTimer();
+    }
     // The calm flash goes over everything in the level, since it covers only its edge.
     if (hurtFlash && calm)
         DrawHurtFrame();
@@ -122,6 +125,20 @@ void Game::DrawHud()
         const std::string timeLeft = std::to_string(mStopTimer * 10 / 60);
         font->Draw(timeLeft, right - font->GetTextWidth(timeLeft), font->GetHeight(), 1.0f, 1.0f, 1.0f, 1.0f);
     }
+}
+
+void Game::DrawRunTimer()
+{
+    if (!sRunTimerShown)
+        return;
+    const Font* font = FontManager::Get()->GetFont(FONT_STYLE_5X5);
+    const std::string text = RunTimeText(mRunFrames);
+    const int y = mTileMap->GetTileCountY() * TILE_SIZE - font->GetHeight() - 1;
+    // A black outline keeps it readable over any floor.
+    for (int i = -1; i <= 1; i++)
+        for (int j = -1; j <= 1; j++)
+            font->Draw(text, 1 + i, y + j, 0.0f, 0.0f, 0.0f, 1.0f);
+    font->Draw(text, 1, y, 1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 void Game::DrawDeathScreen()

@@ -121,7 +121,7 @@ ActionKeys KeyMap::DefaultKeys(KeyAction action)
 
 bool KeyMap::IsDefault() const { return *this == KeyMap(); }
 
-std::vector<std::string> KeyMap::Repair()
+std::vector<KeyAction> KeyMap::Repair()
 {
     bool repaired[ACTION_COUNT] = {};
     // Both actions of a shared key go home together, so no file order decides which keeps it.
@@ -148,22 +148,27 @@ std::vector<std::string> KeyMap::Repair()
             }
         }
     }
-    std::vector<std::string> names;
+    std::vector<KeyAction> actions;
     for (int a = 0; a < ACTION_COUNT; a++)
         if (repaired[a])
-            names.push_back(ACTION_NAMES[a]);
-    return names;
+            actions.push_back(static_cast<KeyAction>(a));
+    return actions;
 }
 
 void KeyMap::Translate(const Uint8* held, Uint8* keys, int count) const
 {
     std::memcpy(keys, held, count);
+    // A default key stands for its action alone, and a chosen key does nothing but its action
+    // (Page Down chosen for jump no longer pages on the level selection).
     for (int a = 0; a < ACTION_COUNT; a++)
     {
         const ActionKeys home = DefaultKeys(static_cast<KeyAction>(a));
         for (int i = 0; i < home.count; i++)
             if (IsIn(home.keys[i], count))
                 keys[home.keys[i]] = 0;
+        for (int i = 0; i < mKeys[a].count; i++)
+            if (IsIn(mKeys[a].keys[i], count))
+                keys[mKeys[a].keys[i]] = 0;
     }
     for (int a = 0; a < ACTION_COUNT; a++)
     {

@@ -49,13 +49,12 @@ public:
     bool IsDefault() const;
 
     // Sends every action that shares a key with another, and every action without a key, back
-    // to its default keys, until no key serves two actions. The names of the actions sent back,
-    // in action order.
-    std::vector<std::string> Repair();
+    // to its default keys, until no key serves two actions. The actions sent back, in order.
+    std::vector<KeyAction> Repair();
 
     // The table the rules read, from the table of the keys held (count bytes each): every
-    // action's default keys are up unless one of its chosen keys is held, and then its first
-    // default key is down; every other key is as it is held.
+    // action's default keys and chosen keys are up, except its first default key, which is down
+    // while one of its chosen keys is held; every other key is as it is held.
     void Translate(const Uint8* held, Uint8* keys, int count) const;
 
     // The action's keys by their names, joined by " or ".

@@ -9,9 +9,11 @@
 #include <sys/stat.h>
 #include <tinyxml.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -24,10 +26,16 @@ const char* const ROOT_NAME = "TavrinSettings";
 const char* const FULL_SCREEN_NAME = "FullScreen";
 const char* const SOUND_NAME = "Sound";
 const char* const CALM_FLASHES_NAME = "CalmFlashes";
+const char* const RUN_TIMER_NAME = "RunTimer";
 const char* const CONTROLLER_NAME = "Controller";
 const char* const SPACE_NAME = "Space";
 const char* const CTRL_NAME = "Ctrl";
 const char* const ESCAPE_NAME = "Escape";
+const char* const KEYBOARD_NAME = "Keyboard";
+// The keyboard section's elements, in action order.
+const char* const ACTION_ELEMENTS[ACTION_COUNT] = {"Left", "Right",   "Up",   "Down", "Jump",
+                                                   "Cast", "Restart", "Back", "Pause"};
+const char* const KEY_SEPARATOR = " or ";
 const char* const ON = "on";
 const char* const OFF = "off";
 const char* const LAST = "last";
@@ -160,6 +168,49 @@ bool ReadEntry(const TiXmlElement* element, Entry<Value> (&entries)[COUNT], Pars
     return false;
 }
 
+// "left ctrl or right ctrl": one or two key names, any case.
+bool ParseKeys(const std::string& text, ActionKeys& keys)
+{
+    std::string lower = text;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    ActionKeys read;
+    size_t start = 0;
+    while (true)
+    {
+        const size_t end = lower.find(KEY_SEPARATOR, start);
+        const int key = KeyFromSettingsName(lower.substr(start, end == std::string::npos ? end : end - start));
+        if (key == SDLK_UNKNOWN || read.count == ActionKeys::MAX_KEYS || read.Has(key))
+            return false;
+        read.keys[read.count++] = key;
+        if (end == std::string::npos)
+            break;
+        start = end + std::strlen(KEY_SEPARATOR);
+    }
+    keys = read;
+    return true;
+}
+
+// The keyboard section: each action's keys; a bad entry keeps that action's default, and so do
+// actions that would share a key or be left without one.
+void ReadKeyboard(const TiXmlElement* section, KeyMap& map, Problems& problems)
+{
+    ActionKeys keys[ACTION_COUNT];
+    Entry<ActionKeys> entries[ACTION_COUNT];
+    for (int a = 0; a < ACTION_COUNT; a++)
+    {
+        keys[a] = map.GetKeys(static_cast<KeyAction>(a));
+        entries[a] = {ACTION_ELEMENTS[a], &keys[a], false};
+    }
+    for (const TiXmlElement* key = section->FirstChildElement(); key; key = key->NextSiblingElement())
+        if (!ReadEntry(key, entries, ParseKeys, "one or two key names joined by or", problems))
+            problems.Add("unknown " + section->ValueStr() + " " + Quoted(key->ValueStr()));
+    for (int a = 0; a < ACTION_COUNT; a++)
+        map.SetKeys(static_cast<KeyAction>(a), keys[a]);
+    for (KeyAction action : map.Repair())
+        problems.Add(std::string(ACTION_ELEMENTS[action]) + " shares a key with another action");
+}
+
 }  // namespace
 
 std::string Settings::LoadFromFile(const std::string& path)
@@ -183,16 +234,27 @@ std::string Settings::LoadFromFile(const std::string& path)
     Settings read;
     Entry<bool> switches[] = {{FULL_SCREEN_NAME, &read.mFullScreen, false},
                               {SOUND_NAME, &read.mSoundOn, false},
-                              {CALM_FLASHES_NAME, &read.mCalmFlashes, false}};
+                              {CALM_FLASHES_NAME, &read.mCalmFlashes, false},
+                              {RUN_TIMER_NAME, &read.mRunTimer, false}};
     Entry<int> buttons[] = {{SPACE_NAME, &read.mSpaceButton, false},
                             {CTRL_NAME, &read.mCtrlButton, false},
                             {ESCAPE_NAME, &read.mEscapeButton, false}};
     Problems problems;
     bool seenController = false;
+    bool seenKeyboard = false;
     for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement())
     {
         if (ReadEntry(child, switches, ParseSwitch, "on or off", problems))
             continue;
+        if (child->ValueStr() == KEYBOARD_NAME)
+        {
+            if (seenKeyboard)
+                problems.Add(child->ValueStr() + " given twice");
+            else
+                ReadKeyboard(child, read.mKeyMap, problems);
+            seenKeyboard = true;
+            continue;
+        }
         if (child->ValueStr() != CONTROLLER_NAME)
         {
             problems.Add("unknown " + Quoted(child->ValueStr()));
@@ -228,16 +290,23 @@ std::string Settings::WriteText() const
 {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     text += "<!-- Tavrin's settings. Switches: on or off. Controller: the button numbers that stand "
-            "for Space, Ctrl and Escape, or last for the highest-numbered button. -->\n";
+            "for Space, Ctrl and Escape, or last for the highest-numbered button. Keyboard: one or two key "
+            "names for each action, joined by or. -->\n";
     text += std::string("<") + ROOT_NAME + ">\n";
     text += std::string("  <") + FULL_SCREEN_NAME + ">" + OnOff(mFullScreen) + "</" + FULL_SCREEN_NAME + ">\n";
     text += std::string("  <") + SOUND_NAME + ">" + OnOff(mSoundOn) + "</" + SOUND_NAME + ">\n";
     text += std::string("  <") + CALM_FLASHES_NAME + ">" + OnOff(mCalmFlashes) + "</" + CALM_FLASHES_NAME + ">\n";
+    text += std::string("  <") + RUN_TIMER_NAME + ">" + OnOff(mRunTimer) + "</" + RUN_TIMER_NAME + ">\n";
     text += std::string("  <") + CONTROLLER_NAME + ">\n";
     text += std::string("    <") + SPACE_NAME + ">" + ButtonText(mSpaceButton) + "</" + SPACE_NAME + ">\n";
     text += std::string("    <") + CTRL_NAME + ">" + ButtonText(mCtrlButton) + "</" + CTRL_NAME + ">\n";
     text += std::string("    <") + ESCAPE_NAME + ">" + ButtonText(mEscapeButton) + "</" + ESCAPE_NAME + ">\n";
     text += std::string("  </") + CONTROLLER_NAME + ">\n";
+    text += std::string("  <") + KEYBOARD_NAME + ">\n";
+    for (int a = 0; a < ACTION_COUNT; a++)
+        text += std::string("    <") + ACTION_ELEMENTS[a] + ">" + mKeyMap.KeysText(static_cast<KeyAction>(a)) + "</" +
+                ACTION_ELEMENTS[a] + ">\n";
+    text += std::string("  </") + KEYBOARD_NAME + ">\n";
     text += std::string("</") + ROOT_NAME + ">\n";
     return text;
 }
@@ -259,6 +328,6 @@ bool Settings::Save(const std::string& path, std::string* why) const
 bool Settings::operator==(const Settings& other) const
 {
     return mFullScreen == other.mFullScreen && mSoundOn == other.mSoundOn && mCalmFlashes == other.mCalmFlashes &&
-           mSpaceButton == other.mSpaceButton && mCtrlButton == other.mCtrlButton &&
-           mEscapeButton == other.mEscapeButton;
+           mRunTimer == other.mRunTimer && mSpaceButton == other.mSpaceButton && mCtrlButton == other.mCtrlButton &&
+           mEscapeButton == other.mEscapeButton && mKeyMap == other.mKeyMap;
 }

@@ -3,8 +3,11 @@
 
 #include <string>
 
-// What the player can change without touching the rules: full screen, sound, calm flashes and
-// which controller buttons stand for Space, Ctrl and Escape. A fresh object holds the defaults,
+#include "utils/key_map.h"
+
+// What the player can change without touching the rules: full screen, sound, calm flashes, the
+// run timer, which controller buttons stand for Space, Ctrl and Escape, and which keys stand for
+// the actions. A fresh object holds the defaults,
 // with which the game is exactly the game without settings.
 class Settings
 {
@@ -43,6 +46,8 @@ public:
     void SetSoundOn(bool soundOn) { mSoundOn = soundOn; }
     bool IsCalmFlashes() const { return mCalmFlashes; }
     void SetCalmFlashes(bool calmFlashes) { mCalmFlashes = calmFlashes; }
+    bool IsRunTimer() const { return mRunTimer; }  // F7: off by default
+    void SetRunTimer(bool runTimer) { mRunTimer = runTimer; }
 
     // Controller buttons (0 .. MAX_BUTTON, or LAST_BUTTON) for the keys they stand for.
     int GetSpaceButton() const { return mSpaceButton; }
@@ -52,6 +57,11 @@ public:
     int GetEscapeButton() const { return mEscapeButton; }
     void SetEscapeButton(int button) { mEscapeButton = button; }
 
+    // The keys the player chose for the actions (the keyboard section); the defaults are the
+    // keys the rules read.
+    const KeyMap& GetKeyMap() const { return mKeyMap; }
+    void SetKeyMap(const KeyMap& keyMap) { mKeyMap = keyMap; }
+
     bool operator==(const Settings& other) const;
     bool operator!=(const Settings& other) const { return !(*this == other); }
 
@@ -59,7 +69,9 @@ private:
     bool mFullScreen;
     bool mSoundOn;
     bool mCalmFlashes;
+    bool mRunTimer = false;
     int mSpaceButton;
     int mCtrlButton;
     int mEscapeButton;
+    KeyMap mKeyMap;
 };

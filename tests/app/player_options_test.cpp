@@ -1,6 +1,8 @@
 // player_options_test.cpp -- the keys of every screen and the controller: SDL's own joystick events reach the screens as keys do
 #include "app/player_options.h"
 
+#include "app/app.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -95,6 +97,7 @@ protected:
     {
         AppStateManager::Destroy();
         PlayerOptions::Destroy();
+        Game::SetRunTimerShown(false);
         if (AudioSys::Get())
             AudioSys::Get()->SetSoundOn(true);
         ScreenTest::TearDown();
@@ -319,6 +322,35 @@ TEST_F(PlayerOptionsTest, SwitchKeysWorkOnEveryScreenAndAreRemembered)
         EXPECT_EQ(nothing, RunKeys(screen, {SDLK_F9}));
         EXPECT_NE(sound, AudioSys::Get()->IsSoundOn());
         EXPECT_EQ(!sound, Settings::Load(mSettingsPath).IsSoundOn());
+        EXPECT_EQ(ESCAPE_BUTTON, Settings::Load(mSettingsPath).GetEscapeButton()) << "the rest is kept";
+    }
+}
+
+// F7 is switched by the frame's screen step, on every screen, and the settings keep it.
+TEST_F(PlayerOptionsTest, F7SwitchesTheRunTimerOnEveryScreenAndIsRemembered)
+{
+    auto run = [this](Screen screen, const std::vector<int>& keys)
+    {
+        Open(screen);
+        for (int i = 0; i < HELD_FRAMES + AFTER_FRAMES; i++)
+        {
+            Uint8 table[SDLK_LAST] = {};
+            for (int key : keys)
+                table[key] = i < HELD_FRAMES ? 1 : 0;
+            Keyboard::Get()->UpdateFromTable(table, SDLK_LAST);
+            mOptions->HandleSwitchKeys();
+            App::UpdateScreens();
+        }
+        return Observe();
+    };
+    for (Screen screen : {INTRO, SELECTION_QUEST_ROW, PLAYING, COMPLETE_SCREEN})
+    {
+        SCOPED_TRACE(screen);
+        const std::string nothing = run(screen, {});
+        const bool shown = Game::IsRunTimerShown();
+        EXPECT_EQ(nothing, run(screen, {SDLK_F7})) << "the screen does as it would without it";
+        EXPECT_NE(shown, Game::IsRunTimerShown()) << "held for several frames, it switches once";
+        EXPECT_EQ(!shown, Settings::Load(mSettingsPath).IsRunTimer());
         EXPECT_EQ(ESCAPE_BUTTON, Settings::Load(mSettingsPath).GetEscapeButton()) << "the rest is kept";
     }
 }

@@ -289,6 +289,7 @@ TEST_F(LevelCompleteTest, TextsShowThisRunsGradeOnTheirLines)
         std::vector<Line> shown;
         std::vector<int> emptyRows;  // pixel rows without any text
         bool saveFails = false;      // a folder stands where the save's temporary file goes
+        bool runTimer = false;       // F7 switched it on
     };
     // 22 lines of 8 pixels: the middle line is 9; the small font is centred in a large line.
     const int smallTop = 4 - FontManager::Get()->GetFont(FONT_STYLE_5X5)->GetHeight() / 2;
@@ -343,6 +344,32 @@ TEST_F(LevelCompleteTest, TextsShowThisRunsGradeOnTheirLines)
           {"press spacebar", false, 168, false}},
          {80, 88, 90, 92, 96, 98, 100, 112},
          true},
+        // The run timer's line goes below every other, and moves none of them. (This level is not
+        // complete, so it still draws the run timer of play over the bottom line: that line is not
+        // looked at.)
+        {"treasure left, run timer on",
+         '$',
+         false,
+         RESULT_PERFECT,
+         {{"level complete", false, 64, true},
+          {"try collecting all treasures", false, 72, true},
+          {"time 0.00", true, 112 + smallTop, false}},
+         {80, 88, 96, 104, 120},
+         false,
+         true},
+        {"perfect with the thief badge, not saved, run timer on",
+         'k',
+         false,
+         RESULT_COMPLETE,
+         {{"level complete", false, 64, true},
+          {"thou art truly tavrin", false, 72, true},
+          {"100% perfect", true, 88 + smallTop, false},
+          {"thief badge!", true, 96 + smallTop, false},
+          {"progress not saved", true, 104 + smallTop, false},
+          {"time 0.00", true, 112 + smallTop, false}},
+         {80, 120},
+         true,
+         true},
     };
     const Font* large = FontManager::Get()->GetLargeFont();
     const Font* small = FontManager::Get()->GetFont(FONT_STYLE_5X5);
@@ -356,6 +383,7 @@ TEST_F(LevelCompleteTest, TextsShowThisRunsGradeOnTheirLines)
         if (c.saveFails)
             mHome.WriteFile("Documents/Zeru game is Tavrin/slot1.tmp-" + std::to_string(getpid()) + "/keep", "");
         AssertionRecorder assertions;  // "saveOk" when the save fails
+        Game::SetRunTimerShown(c.runTimer);
         LevelCompleteAppState screen(savegame, Run(CornerLevel(c.extra), c.hurt), "test", 0);
         EXPECT_EQ(c.saveFails ? std::vector<std::string>{"saveOk"} : std::vector<std::string>{},
                   assertions.GetConditions());
@@ -389,6 +417,7 @@ TEST_F(LevelCompleteTest, TextsShowThisRunsGradeOnTheirLines)
         }
         for (int y : c.emptyRows)
             EXPECT_EQ(0, InkInRows(shown, y, y + 1).count) << "pixel row " << y;
+        Game::SetRunTimerShown(false);
     }
 }
 

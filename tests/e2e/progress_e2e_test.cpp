@@ -230,16 +230,16 @@ protected:
     }
 
     // Plays the first level to its exit; the save file's text once it is there.
-    std::string PlayFirstLevel()
+    std::string PlayFirstLevel(const char* runKey = RUN_KEY)
     {
-        PlayFirstLevelUntil([&] { return FileExists(SavePath()); });
+        PlayFirstLevelUntil([&] { return FileExists(SavePath()); }, runKey);
         return ReadFileText(SavePath());
     }
 
     // Plays the first level until done() tells that the level complete screen saved (or tried to).
-    void PlayFirstLevelUntil(const std::function<bool()>& done)
+    void PlayFirstLevelUntil(const std::function<bool()>& done, const char* runKey = RUN_KEY)
     {
-        EXPECT_TRUE(RunXdotool(mServer.GetName(), {"keydown", RUN_KEY}));
+        EXPECT_TRUE(RunXdotool(mServer.GetName(), {"keydown", runKey}));
         bool finished = false;
         for (int waited = 0; waited < LEVEL_TIMEOUT_MS && mGame->IsRunning(); waited += POLL_MS)
         {
@@ -250,7 +250,7 @@ protected:
             }
             SleepMs(POLL_MS);
         }
-        EXPECT_TRUE(RunXdotool(mServer.GetName(), {"keyup", RUN_KEY}));
+        EXPECT_TRUE(RunXdotool(mServer.GetName(), {"keyup", runKey}));
         EXPECT_TRUE(finished) << "the first level was not finished in time";
     }
 
@@ -336,6 +336,29 @@ TEST_F(ProgressE2eTest, FirstLevelPlayedGradedSavedAndKeptForTheNextRun)
         WaitFor("the first level still completed", Selection(0, LevelResultName(static_cast<LevelResult>(grade)))));
     QuitWithAltF4();
     EXPECT_EQ(save, ReadFileText(SavePath()));
+}
+
+// Keys of the player's choosing: with the settings giving Right to D and Space to K, the game is
+// played with those; Space itself is no key of the game any more.
+TEST_F(ProgressE2eTest, ALevelIsPlayedWithTheKeysTheSettingsChose)
+{
+    mHome.WriteFile("Documents/Zeru game is Tavrin/settings",
+                    "<TavrinSettings><Keyboard><Right>d</Right><Jump>k</Jump></Keyboard></TavrinSettings>\n");
+    StartGame();
+    SleepMs(500);
+    Tap("space");
+    SleepMs(1000);
+    EXPECT_FALSE(Selection(0, "not yet completed")(Read())) << "Space no longer leaves the intro";
+    Tap("k");
+    ASSERT_TRUE(WaitFor("the level selection on the first level", Selection(0, "not yet completed")));
+    Tap("k");
+    ASSERT_TRUE(WaitFor("the first level", [&](const Picture& p)
+                        { return !ShowsCentredText(p, 21 * LINE, LINE, mLarge, "press spacebar to play"); }));
+    const std::string save = PlayFirstLevel("d");
+    const int grade = FirstLevelGrade(save);
+    ASSERT_GE(grade, 0) << "save file:\n" << save;
+    ASSERT_TRUE(WaitFor("the level complete screen with the saved grade", LevelComplete(grade)));
+    QuitWithAltF4();
 }
 
 // Progress on disk is never lost silently. First run: the save file is a link to a file the reader

@@ -223,3 +223,112 @@ TEST_F(SettingsTest, AFailedSaveLeavesTheOldFile)
     EXPECT_FALSE(Settings().Save(path));
     EXPECT_EQ(Wrapped("<Sound>off</Sound>"), ReadFileText(path));
 }
+
+namespace
+{
+// A map with the given actions on the given keys, the rest on their defaults.
+KeyMap MapWith(const std::vector<std::pair<KeyAction, std::vector<int>>>& changes)
+{
+    KeyMap map;
+    for (const auto& change : changes)
+    {
+        ActionKeys keys;
+        for (int key : change.second)
+            keys.keys[keys.count++] = key;
+        map.SetKeys(change.first, keys);
+    }
+    return map;
+}
+}  // namespace
+
+// Each case: the keyboard section's body, the keys read, and a piece of the one report line.
+TEST_F(SettingsTest, KeyboardSectionGivesEachActionItsKeysOrItsDefault)
+{
+    struct Case
+    {
+        const char* name;
+        std::string body;
+        KeyMap expected;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"no section: today's keys", "", KeyMap(), ""},
+        {"an empty section", "<Keyboard/>", KeyMap(), ""},
+        {"one key", "<Keyboard><Jump>x</Jump></Keyboard>", MapWith({{ACTION_JUMP, {'x'}}}), ""},
+        {"two keys joined by or", "<Keyboard><Left>a or left</Left></Keyboard>",
+         MapWith({{ACTION_LEFT, {'a', SDLK_LEFT}}}), ""},
+        {"names with spaces, any case", "<Keyboard><Cast>Left Shift or page down</Cast></Keyboard>",
+         MapWith({{ACTION_CAST, {SDLK_LSHIFT, SDLK_PAGEDOWN}}}), ""},
+        {"swapped defaults", "<Keyboard><Jump>left ctrl</Jump><Cast>space</Cast></Keyboard>",
+         MapWith({{ACTION_JUMP, {SDLK_LCTRL}}, {ACTION_CAST, {SDLK_SPACE}}}), ""},
+        {"every action",
+         "<Keyboard><Left>a</Left><Right>d</Right><Up>w</Up><Down>s</Down><Jump>k</Jump>"
+         "<Cast>j</Cast><Restart>f5</Restart><Back>backspace</Back><Pause>p</Pause></Keyboard>",
+         MapWith({{ACTION_LEFT, {'a'}},
+                  {ACTION_RIGHT, {'d'}},
+                  {ACTION_UP, {'w'}},
+                  {ACTION_DOWN, {'s'}},
+                  {ACTION_JUMP, {'k'}},
+                  {ACTION_CAST, {'j'}},
+                  {ACTION_RESTART, {SDLK_F5}},
+                  {ACTION_BACK, {SDLK_BACKSPACE}},
+                  {ACTION_PAUSE, {'p'}}}),
+         ""},
+        {"unknown name", "<Keyboard><Jump>spacebar</Jump><Left>a</Left></Keyboard>", MapWith({{ACTION_LEFT, {'a'}}}),
+         "Jump \"spacebar\""},
+        {"one good name and one unknown", "<Keyboard><Jump>x or jump</Jump></Keyboard>", KeyMap(),
+         "Jump \"x or jump\""},
+        {"three keys", "<Keyboard><Jump>x or y or z</Jump></Keyboard>", KeyMap(), "Jump \"x or y or z\""},
+        {"the same key twice for one action", "<Keyboard><Jump>x or x</Jump></Keyboard>", KeyMap(), "Jump \"x or x\""},
+        {"left without a key", "<Keyboard><Jump></Jump></Keyboard>", KeyMap(), "Jump \"\""},
+        {"a trailing or", "<Keyboard><Jump>x or </Jump></Keyboard>", KeyMap(), "Jump \"x or\""},
+        {"a key the game keeps for itself", "<Keyboard><Pause>f1</Pause><Back>tab</Back></Keyboard>", KeyMap(),
+         "Pause \"f1\""},
+        {"a key given to two actions sends both home", "<Keyboard><Jump>x</Jump><Cast>x</Cast><Up>w</Up></Keyboard>",
+         MapWith({{ACTION_UP, {'w'}}}), "Jump shares a key"},
+        {"an action given another's default key", "<Keyboard><Jump>left</Jump></Keyboard>", KeyMap(),
+         "Jump shares a key"},
+        {"going home can free a key", "<Keyboard><Left>up</Left><Up>x</Up><Jump>x</Jump></Keyboard>", KeyMap(),
+         "Left shares a key"},
+        {"an action given twice keeps the first", "<Keyboard><Jump>x</Jump><Jump>y</Jump></Keyboard>",
+         MapWith({{ACTION_JUMP, {'x'}}}), "Jump given twice"},
+        {"an unknown action", "<Keyboard><Fly>f</Fly></Keyboard>", KeyMap(), "unknown Keyboard Fly"},
+        {"the section twice keeps the first", "<Keyboard><Jump>x</Jump></Keyboard><Keyboard><Jump>y</Jump></Keyboard>",
+         MapWith({{ACTION_JUMP, {'x'}}}), "Keyboard given twice"},
+        {"a huge name", "<Keyboard><Jump>" + std::string(100000, 'k') + "</Jump></Keyboard>", KeyMap(),
+         "Jump \"kkkkkkkkkkkkkkkkkkkkkkkk...\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Settings settings;
+        const std::string report = settings.LoadFromFile(Place(Wrapped("<Sound>off</Sound>" + c.body)));
+        EXPECT_TRUE(c.expected == settings.GetKeyMap());
+        EXPECT_FALSE(settings.IsSoundOn()) << "the rest of the file is read";
+        if (std::string(c.report).empty())
+        {
+            EXPECT_EQ("", report);
+        }
+        else
+        {
+            EXPECT_EQ(0u, report.find("Settings: ")) << report;
+            EXPECT_NE(std::string::npos, report.find(c.report)) << report;
+            EXPECT_EQ(std::string::npos, report.find('\n')) << report;
+        }
+        // What is read is written back as it reads.
+        Settings again;
+        EXPECT_EQ("", again.LoadFromFile(Place(settings.WriteText())));
+        EXPECT_EQ(settings, again);
+    }
+}
+
+TEST_F(SettingsTest, RunTimerIsASwitchOffByDefault)
+{
+    EXPECT_FALSE(Settings().IsRunTimer());
+    Settings settings;
+    EXPECT_EQ("", settings.LoadFromFile(Place(Wrapped("<RunTimer>on</RunTimer>"))));
+    EXPECT_TRUE(settings.IsRunTimer());
+    EXPECT_NE(std::string::npos, settings.WriteText().find("<RunTimer>on</RunTimer>"));
+    EXPECT_NE("", settings.LoadFromFile(Place(Wrapped("<RunTimer>yes</RunTimer>"))));
+    EXPECT_FALSE(settings.IsRunTimer());
+}

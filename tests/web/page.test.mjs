@@ -92,10 +92,10 @@ describe('the road through the game, with progress kept', () => {
     assert.ok(grade >= 0, `the save file: ${save}`);
     await waitForPicture(page, 'the level complete screen with the saved grade', levelComplete(grade));
     await shoot(page, 'level_complete');
-    // The crash-safe save leaves nothing but the save file in its folder.
+    // The crash-safe save leaves nothing but the save file and the records in its folder.
     const files = await page.evaluate(() =>
       window.Module.FS.readdir('/home/web_user/Documents/Zeru game is Tavrin').filter((f) => f[0] !== '.'));
-    assert.deepEqual(files, ['slot1']);
+    assert.deepEqual(files.sort(), ['records', 'slot1']);
   });
 
   test('after a reload the level selection shows the first level completed', async () => {
