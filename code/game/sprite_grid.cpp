@@ -20,8 +20,9 @@ SpriteGrid::SpriteGrid(Kind kind)
 
 void SpriteGrid::Reset(int widthPixels, int heightPixels)
 {
-    for (Sprite* sprite : mByRank)
-        sprite->mGridRanks[mKind] = -1;
+    // The sprites held so far are not touched: the level resets its grids right after deleting
+    // removed objects (or all of them, on a restart), so some of them are gone. The survivors are
+    // added again at once and take their new ranks then.
     mByRank.clear();
     mHeld.clear();
     mCellsX = std::max(1, (widthPixels + CELL_SIZE - 1) / CELL_SIZE);

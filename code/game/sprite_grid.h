@@ -22,8 +22,9 @@ public:
 
     explicit SpriteGrid(Kind kind);
 
-    // Empties the grid (each held sprite is let go) and sizes it for a level of the given size in
-    // pixels; positions outside the level fall into its edge cells.
+    // Empties the grid without touching the sprites it held (some may be deleted already) and sizes
+    // it for a level of the given size in pixels; positions outside the level fall into its edge
+    // cells.
     void Reset(int widthPixels, int heightPixels);
     // Adds a sprite with the next rank: 0, 1, 2, ... in the order of the calls.
     void Add(Sprite* sprite);

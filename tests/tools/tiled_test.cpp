@@ -264,6 +264,23 @@ TEST(TiledRoundTrip, EveryShippedLevelComesBackIdentical)
     std::printf("round trip: %zu levels, every one identical\n", levels.size());
 }
 
+// A map made in Tiled shows the backdrop around its objects as a character map does: a coin painted
+// among back_stone comes out as the coin drawn on back_stone.
+TEST(TiledRoundTrip, ACoinPaintedAmongTheBackdropTakesTheBackdropTile)
+{
+    TempDir dir;
+    dir.WriteFile("plain.xml", "<tilemap tilecountx=\"3\" tilecounty=\"3\">\n"
+                               "<tiles layer=\"0\">back_stone back_stone back_stone back_stone coin back_stone "
+                               "stone_wall stone_wall stone_wall</tiles>\n"
+                               "<tiles layer=\"1\">empty empty empty empty start empty empty empty empty</tiles>\n"
+                               "</tilemap>\n");
+    ASSERT_EQ(RunTool("levelgen", {"--to-tmx", dir.Join("plain.xml"), dir.Join("room.tmx")}).exitCode, 0);
+    ToolRun in = RunTool("levelgen", {"--level", dir.Join("room.tmx"), dir.Join("room.xml")});
+    ASSERT_EQ(in.exitCode, 0) << in.output;
+    EXPECT_NE(ReadFileText(dir.Join("room.xml")).find("back_stone coin_on_back_stone back_stone"), std::string::npos)
+        << ReadFileText(dir.Join("room.xml"));
+}
+
 // The encodings Tiled saves with: CSV, XML, base64 plain and zlib; all give the same level.
 TEST_F(TmxReading, EveryEncodingGivesTheSameLevel)
 {

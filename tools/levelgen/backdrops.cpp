@@ -37,8 +37,8 @@ std::vector<const TiledTile*> ComposedTiles(const TiledTileSet& tileSet)
     {
         const TiledTile* tile = tileSet.GetTile(slot);
         std::string object, backdrop;
-        if (tile && tile->layer == 0 && SplitComposed(tile->id, object, backdrop) &&
-            tileSet.FindSlot(0, object) >= 0 && tileSet.FindSlot(0, backdrop) >= 0)
+        if (tile && tile->layer == 0 && SplitComposed(tile->id, object, backdrop) && tileSet.FindSlot(0, object) >= 0 &&
+            tileSet.FindSlot(0, backdrop) >= 0)
             tiles.push_back(tile);
     }
     return tiles;
@@ -103,7 +103,8 @@ bool ComposeBackdropTiles(const TiledTileSet& tileSet, const std::string& dataFo
         if (!ReadTilePicture(top, over) || !ReadTilePicture(bottom, under))
         {
             Error(dataFolder + "/tileset.xml", 0,
-                  "cannot read the pictures of \"" + object + "\" and \"" + backdrop + "\" to make \"" + tile->id + "\"");
+                  "cannot read the pictures of \"" + object + "\" and \"" + backdrop + "\" to make \"" + tile->id +
+                      "\"");
             return false;
         }
         // The object's opaque pixels over the backdrop; its half-transparent ones blended.
