@@ -50,24 +50,6 @@ bool IsDate(const std::string& text)
     return true;
 }
 
-std::string EscapeXml(const std::string& text)
-{
-    std::string escaped;
-    for (char c : text)
-    {
-        switch (c)
-        {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&apos;"; break;
-        default: escaped += c; break;
-        }
-    }
-    return escaped;
-}
-
 // The better of two best times: the smaller one that exists, with its date.
 void KeepBetter(int& time, std::string& date, int otherTime, const std::string& otherDate)
 {
@@ -210,7 +192,7 @@ std::string Records::WriteText() const
     text += std::string("<") + ROOT_NAME + ">\n";
     for (const auto& quest : mQuests)
     {
-        text += std::string("  <") + QUEST_NAME + " Id=\"" + EscapeXml(quest.first) + "\">\n";
+        text += std::string("  <") + QUEST_NAME + " Id=\"" + EscapeXmlAttribute(quest.first) + "\">\n";
         for (const auto& entry : quest.second)
         {
             const LevelRecord& r = entry.second;

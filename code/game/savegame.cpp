@@ -228,30 +228,6 @@ QuestProgress* Savegame::GetQuestProgress(const std::string& questId)
     return questProgress.get();
 }
 
-namespace
-{
-
-// The id as an attribute value that reads back as the same text.
-std::string EscapeXml(const std::string& text)
-{
-    std::string escaped;
-    for (char c : text)
-    {
-        switch (c)
-        {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&apos;"; break;
-        default: escaped += c; break;
-        }
-    }
-    return escaped;
-}
-
-}  // namespace
-
 std::string Savegame::WriteText()
 {
     std::string text = "<TavrinSavegame>\n";
@@ -259,8 +235,8 @@ std::string Savegame::WriteText()
     {
         QuestProgress* questProgress = entry.second.get();
         int count = questProgress->GetCompletedLevelsCount();
-        text += "<QuestProgress QuestId=\"" + EscapeXml(questProgress->GetQuestId()) + "\" CompletedLevelsCount=\"" +
-                std::to_string(count) + "\">\n";
+        text += "<QuestProgress QuestId=\"" + EscapeXmlAttribute(questProgress->GetQuestId()) +
+                "\" CompletedLevelsCount=\"" + std::to_string(count) + "\">\n";
         for (int levelNum = 0; levelNum < count; ++levelNum)
         {
             const LevelProgress* levelProgress = questProgress->GetLevelProgress(levelNum);

@@ -85,3 +85,21 @@ bool LoadXmlFile(TiXmlDocument& doc, const std::string& path, std::string* why, 
     }
     return ParseXmlText(doc, text, why);
 }
+
+std::string EscapeXmlAttribute(const std::string& text)
+{
+    std::string escaped;
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '\'': escaped += "&apos;"; break;
+        default: escaped += c; break;
+        }
+    }
+    return escaped;
+}

@@ -25,3 +25,7 @@ bool LoadXmlFile(TiXmlDocument& doc, const std::string& path, std::string* why, 
 
 // The same for text already in memory (a file about to be written, read back first).
 bool ParseXmlText(TiXmlDocument& doc, const std::string& text, std::string* why = nullptr);
+
+// Text as an attribute value between double quotes that every XML reader reads back as the same
+// text: the five characters XML gives names to become those names, everything else stays.
+std::string EscapeXmlAttribute(const std::string& text);
