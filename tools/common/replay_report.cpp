@@ -21,7 +21,7 @@ bool Compare(long long seen, Expectation::Compare compare, long long value)
 }
 
 // The quantity's value in the report; false (with why) when the run has none.
-bool FindQuantity(const ReplayReport& report, const LevelRecord* level, const std::string& quantity, long long& value,
+bool FindQuantity(const ReplayReport& report, const PlayedLevel* level, const std::string& quantity, long long& value,
                   std::string& why)
 {
     if (quantity == "frames")
@@ -58,7 +58,7 @@ bool FindQuantity(const ReplayReport& report, const LevelRecord* level, const st
 
 std::string CheckOne(const ReplayReport& report, const Expectation& expectation)
 {
-    const LevelRecord* level = report.GetLastLevel();
+    const PlayedLevel* level = report.GetLastLevel();
     switch (expectation.kind)
     {
     case Expectation::COMPLETE:
@@ -99,7 +99,7 @@ std::string CheckOne(const ReplayReport& report, const Expectation& expectation)
     return "unknown expectation";
 }
 
-void PrintLevel(const LevelRecord& level, FILE* out)
+void PrintLevel(const PlayedLevel& level, FILE* out)
 {
     std::fprintf(out, "level: %s \"%s\" (from frame %d)\n", level.path.c_str(), level.title.c_str(), level.startFrame);
     if (level.complete)
@@ -149,7 +149,7 @@ void PrintReport(const ReplayReport& report, FILE* out)
     std::fprintf(out, "frames run: %d%s\n", report.framesRun, report.windowClosed ? " (window closed)" : "");
     if (report.levels.empty())
         std::fprintf(out, "no level played\n");
-    for (const LevelRecord& level : report.levels)
+    for (const PlayedLevel& level : report.levels)
         PrintLevel(level, out);
 }
 

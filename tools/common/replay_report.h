@@ -9,7 +9,7 @@
 
 // One level played during the run: from the frame its playing screen took over to the frame it
 // was left. Once the level is complete its figures are final (the level is no longer stepped).
-struct LevelRecord
+struct PlayedLevel
 {
     std::string path;    // level file
     std::string title;   // as the playing screen's banner shows it
@@ -43,10 +43,10 @@ struct ReplayReport
     // "<script>:<line>: <wait> did not hold within N frames (...)": a reactive wait ran out and
     // stopped the run there; empty when none did.
     std::string waitFailure;
-    std::vector<LevelRecord> levels;
+    std::vector<PlayedLevel> levels;
 
     // The level the expectations are about: the last one played; null when none was.
-    const LevelRecord* GetLastLevel() const { return levels.empty() ? nullptr : &levels.back(); }
+    const PlayedLevel* GetLastLevel() const { return levels.empty() ? nullptr : &levels.back(); }
 };
 
 // "stand", "walk", "fall", "jump", "climb".

@@ -20,7 +20,7 @@ void RunObserver::Observe(int frame)
     // the address of the one it replaces.
     if (playing && state != mLastState)
     {
-        LevelRecord level;
+        PlayedLevel level;
         level.startFrame = frame;
         level.title = playing->GetLevelTitle();
         if (playing->GetGame())
@@ -33,7 +33,7 @@ void RunObserver::Observe(int frame)
     LevelCompleteAppState* completed = dynamic_cast<LevelCompleteAppState*>(state);
     if (mLastWasPlaying && state != mLastState && !completed && !mReport.levels.empty())
     {
-        LevelRecord& left = mReport.levels.back();
+        PlayedLevel& left = mReport.levels.back();
         left.leftFrame = frame;
         if (left.complete)
         {
@@ -60,13 +60,13 @@ void RunObserver::Observe(int frame)
 
 // The level counts every heart lost and every death itself, so a hurt in the update that also
 // reaches the exit (the player is gone from the level by the time it is read) is counted too.
-void RunObserver::CountHurts(Game* game, LevelRecord& level)
+void RunObserver::CountHurts(Game* game, PlayedLevel& level)
 {
     level.hurts = game->GetHeartsLost();
     level.deaths = game->GetDeathCount();
 }
 
-void RunObserver::ReadLevel(Game* game, int frame, LevelRecord& level)
+void RunObserver::ReadLevel(Game* game, int frame, PlayedLevel& level)
 {
     if (level.complete)
         return;  // frozen: the playing screen no longer steps it

@@ -31,8 +31,8 @@ public:
     void WriteTraceLine(FILE* out, int frame) const;
 
 private:
-    void ReadLevel(Game* game, int frame, LevelRecord& level);
-    void CountHurts(Game* game, LevelRecord& level);
+    void ReadLevel(Game* game, int frame, PlayedLevel& level);
+    void CountHurts(Game* game, PlayedLevel& level);
 
     ReplayReport mReport;
     AppState* mLastState;  // compared only, never followed: it may be deleted

@@ -66,7 +66,7 @@ float PenDistance(Point p, Point a, Point b, bool square)
 }
 
 // Draws one glyph with its top-left stroke unit at pixel (left, top), before slanting.
-void DrawGlyph(Mask& mask, const Glyph& glyph, float left, float top, const LetterStyle& style)
+void DrawGlyph(ShapeMask& mask, const Glyph& glyph, float left, float top, const LetterStyle& style)
 {
     float bottom = top + 6 * style.unitY;
     for (int y = 0; y < mask.GetSizeY(); y++)
@@ -87,7 +87,7 @@ void DrawGlyph(Mask& mask, const Glyph& glyph, float left, float top, const Lett
 
 }  // namespace
 
-Mask LetterWord(const std::string& word, const LetterStyle& style)
+ShapeMask LetterWord(const std::string& word, const LetterStyle& style)
 {
     const std::vector<Glyph>& glyphs = style.square ? SQUARE_GLYPHS : ROUND_GLYPHS;
     int pen = static_cast<int>(std::ceil(style.penRadius));
@@ -107,7 +107,7 @@ Mask LetterWord(const std::string& word, const LetterStyle& style)
         width += static_cast<int>(std::ceil(glyph->width * style.unitX)) + 2 * pen;
     }
 
-    Mask mask(width + slantExtra + 2 * style.margin, height + 2 * style.margin);
+    ShapeMask mask(width + slantExtra + 2 * style.margin, height + 2 * style.margin);
     size_t next = 0;
     for (char letter : word)
     {

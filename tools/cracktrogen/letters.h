@@ -19,4 +19,4 @@ struct LetterStyle
 
 // Draws word (letters T, A, V, R, I, N; others are skipped) into a mask just big enough for it
 // plus the style's margin.
-Mask LetterWord(const std::string& word, const LetterStyle& style);
+ShapeMask LetterWord(const std::string& word, const LetterStyle& style);

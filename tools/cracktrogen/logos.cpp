@@ -16,7 +16,7 @@ struct Bounds
     int top, bottom;  // first and last row that holds part of a letter
 };
 
-Bounds RowBounds(const Mask& mask)
+Bounds RowBounds(const ShapeMask& mask)
 {
     Bounds bounds = {mask.GetSizeY(), -1};
     for (int y = 0; y < mask.GetSizeY(); y++)
@@ -29,12 +29,12 @@ Bounds RowBounds(const Mask& mask)
     return bounds;
 }
 
-bool IsEdge(const Mask& mask, int x, int y, int dx, int dy) { return mask.Get(x, y) && !mask.Get(x + dx, y + dy); }
+bool IsEdge(const ShapeMask& mask, int x, int y, int dx, int dy) { return mask.Get(x, y) && !mask.Get(x + dx, y + dy); }
 
 // The white shape the intro recolours and stamps around the logo: a ring just outside the letters.
-Picture OutlineOf(const Mask& letters)
+Picture OutlineOf(const ShapeMask& letters)
 {
-    Mask ring = letters.Ring(OUTLINE_WIDTH);
+    ShapeMask ring = letters.Ring(OUTLINE_WIDTH);
     Picture outline(letters.GetSizeX(), letters.GetSizeY());
     for (int y = 0; y < ring.GetSizeY(); y++)
         for (int x = 0; x < ring.GetSizeX(); x++)
@@ -48,7 +48,7 @@ Picture OutlineOf(const Mask& letters)
 LogoPictures PaintChromeLogo()
 {
     LetterStyle style = {false, 7.0f, 6.2f, 5.2f, 0.0f, 3, OUTLINE_WIDTH};
-    Mask letters = LetterWord(NAME, style);
+    ShapeMask letters = LetterWord(NAME, style);
     Bounds rows = RowBounds(letters);
 
     // Classic chrome: a sky that lightens down to a sharp horizon, then dark earth warming to gold.
@@ -78,7 +78,7 @@ LogoPictures PaintChromeLogo()
 LogoPictures PaintFireLogo()
 {
     LetterStyle style = {true, 7.0f, 6.0f, 5.5f, 0.22f, 4, OUTLINE_WIDTH};
-    Mask letters = LetterWord(NAME, style);
+    ShapeMask letters = LetterWord(NAME, style);
     Bounds rows = RowBounds(letters);
 
     const std::vector<Rgba> fire = {

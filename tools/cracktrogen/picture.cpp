@@ -59,24 +59,26 @@ bool Picture::SavePng(const std::string& path) const
     return EncodePng(mSizeX, mSizeY, rgba, png) && WriteIfChanged(path, png) != WriteResult::FAILED;
 }
 
-Mask::Mask(int sizeX, int sizeY) : mSizeX(sizeX), mSizeY(sizeY), mBits(static_cast<size_t>(sizeX) * sizeY, 0) {}
+ShapeMask::ShapeMask(int sizeX, int sizeY) : mSizeX(sizeX), mSizeY(sizeY), mBits(static_cast<size_t>(sizeX) * sizeY, 0)
+{
+}
 
-bool Mask::Get(int x, int y) const
+bool ShapeMask::Get(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= mSizeX || y >= mSizeY)
         return false;
     return mBits[static_cast<size_t>(y) * mSizeX + x] != 0;
 }
 
-void Mask::Set(int x, int y, bool on)
+void ShapeMask::Set(int x, int y, bool on)
 {
     if (x >= 0 && y >= 0 && x < mSizeX && y < mSizeY)
         mBits[static_cast<size_t>(y) * mSizeX + x] = on ? 1 : 0;
 }
 
-Mask Mask::Ring(int radius) const
+ShapeMask ShapeMask::Ring(int radius) const
 {
-    Mask ring(mSizeX, mSizeY);
+    ShapeMask ring(mSizeX, mSizeY);
     for (int y = 0; y < mSizeY; y++)
         for (int x = 0; x < mSizeX; x++)
         {

@@ -40,10 +40,10 @@ private:
 };
 
 // A yes/no grid of the same kind, used for letter shapes and outlines.
-class Mask
+class ShapeMask
 {
 public:
-    Mask(int sizeX, int sizeY);
+    ShapeMask(int sizeX, int sizeY);
 
     int GetSizeX() const { return mSizeX; }
     int GetSizeY() const { return mSizeY; }
@@ -51,7 +51,7 @@ public:
     void Set(int x, int y, bool on);
 
     // The ring of pixels within radius (square neighbourhood) of the shape but not in it.
-    Mask Ring(int radius) const;
+    ShapeMask Ring(int radius) const;
 
 private:
     int mSizeX;

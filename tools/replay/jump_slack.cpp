@@ -96,7 +96,7 @@ bool JumpSlack::RunPerfect(const ReplayScript& script, bool& perfect, int* compl
     Replayer replayer(mOptions);
     if (!replayer.Run(script, report))
         return false;
-    const LevelRecord* level = report.GetLastLevel();
+    const PlayedLevel* level = report.GetLastLevel();
     perfect = level && level->complete && level->grade == RESULT_PERFECT;
     if (completeFrame)
         *completeFrame = level && level->complete ? level->completeFrame : 0;

@@ -99,7 +99,7 @@ bool Recorder::WriteScript(ReplayScript::Mode mode, const std::string& levelPath
         std::fprintf(out, "%s %d\n", keys.empty() ? "wait" : keys.c_str(), run.frames);
     }
     // What the recorded run showed, so replaying the script proves it again.
-    const LevelRecord* level = report.GetLastLevel();
+    const PlayedLevel* level = report.GetLastLevel();
     std::fprintf(out, "\n# The recorded run showed:\n");
     std::fprintf(out, "expect frames %d\n", report.framesRun);
     if (level)

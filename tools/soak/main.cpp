@@ -217,7 +217,7 @@ void PrintReport(const SoakOptions& options, const RunResult& result, const Monk
 {
     std::set<std::string> played;
     int completed = 0, deaths = 0, hurts = 0;
-    for (const LevelRecord& level : report.levels)
+    for (const PlayedLevel& level : report.levels)
     {
         played.insert(fs::path(level.path).lexically_normal().string());
         completed += level.complete ? 1 : 0;
@@ -248,7 +248,7 @@ void PrintReport(const SoakOptions& options, const RunResult& result, const Monk
     for (const std::string& misgraded : counts.solutionsMisgraded)
         std::printf("  solution %s by the level complete screen\n", misgraded.c_str());
     if (!options.quiet)
-        for (const LevelRecord& level : report.levels)
+        for (const PlayedLevel& level : report.levels)
             std::printf("  frame %d: %s, %d updates, %s, %d hearts lost, %d deaths\n", level.startFrame,
                         level.path.c_str(), level.levelFrames, level.complete ? "completed" : "left", level.hurts,
                         level.deaths);
