@@ -196,7 +196,7 @@ void App::UpdateScreens()
         return;
     // F7 on every screen, the tools' runs too; PlayerOptions keeps the choice in the settings.
     if (Keyboard::Get()->IsKeyPressed(SDLK_F7))
-        Game::SetRunTimerShown(!Game::IsRunTimerShown());
+        RenderSys::Get()->SetRunTimerShown(!RenderSys::Get()->IsRunTimerShown());
     AppStateManager::Get()->Update();
 }
 

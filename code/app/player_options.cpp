@@ -41,7 +41,7 @@ PlayerOptions::PlayerOptions(const std::string& settingsPath)
         AudioSys::Get()->SetSoundOn(mSettings.IsSoundOn());
     if (RenderSys::Get())
         RenderSys::Get()->SetCalmFlashes(mSettings.IsCalmFlashes());
-    Game::SetRunTimerShown(mSettings.IsRunTimer());
+    RenderSys::Get()->SetRunTimerShown(mSettings.IsRunTimer());
     KeyMap::SetCurrent(mSettings.GetKeyMap());
     Controller::Create();
     Controller::Get()->SetButtons(mSettings.GetSpaceButton(), mSettings.GetCtrlButton(), mSettings.GetEscapeButton());
@@ -146,9 +146,9 @@ bool PlayerOptions::NoteRunTimer()
 {
     // F7 is switched on every screen by App::UpdateScreens (the tools' runs have it too); the
     // settings keep what it was switched to, from the frame after.
-    if (Game::IsRunTimerShown() == mSettings.IsRunTimer())
+    if (RenderSys::Get()->IsRunTimerShown() == mSettings.IsRunTimer())
         return false;
-    mSettings.SetRunTimer(Game::IsRunTimerShown());
+    mSettings.SetRunTimer(RenderSys::Get()->IsRunTimerShown());
     return true;
 }
 

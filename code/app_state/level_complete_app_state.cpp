@@ -168,7 +168,7 @@ void LevelCompleteAppState::Draw()
     // Below the other lines, so nothing moves: the player knows this run is not on disk.
     if (mSaveFailed)
         DrawScreenLine(false, "progress not saved", (middle + 4) * lineHeight + smallOffset, TEXT_WHITE);
-    if (Game::IsRunTimerShown())
+    if (RenderSys::Get()->IsRunTimerShown())
         DrawScreenLine(false, RunTimeLine(), (middle + 5) * lineHeight + smallOffset, TEXT_WHITE);
     DrawScreenLine(true, "press spacebar", (lineCount - 1) * lineHeight, TEXT_WHITE);
 }

@@ -21,7 +21,6 @@
 #include "utils/typed_word_buffer.h"
 
 bool Game::sUnlockSoundPlayed = false;
-bool Game::sRunTimerShown = false;
 
 std::string RunTimeText(int frames)
 {

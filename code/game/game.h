@@ -68,10 +68,6 @@ public:
     // the level instead of a full red frame, and the death screen's colour steps every
     // CALM_CYCLE_FRAMES frames instead of every frame.
     static const int CALM_CYCLE_FRAMES = 8;
-    // The run timer (F7), for every level (off at the start): the time of the run so far in the
-    // bottom-left corner, where nothing else of the level's display goes.
-    static void SetRunTimerShown(bool shown) { sRunTimerShown = shown; }
-    static bool IsRunTimerShown() { return sRunTimerShown; }
 
     bool IsComplete() const { return mState == LEVEL_COMPLETE; }
     LevelState GetState() const { return mState; }
@@ -205,7 +201,6 @@ private:
     // Cleared at the start of every update, so the unlock sound plays once per frame however
     // many doors open.
     static bool sUnlockSoundPlayed;
-    static bool sRunTimerShown;
 };
 
 // A run's time as the game shows it: frames of 16 ms in seconds to two places ("12.34").

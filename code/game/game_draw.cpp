@@ -129,7 +129,8 @@ void Game::DrawHud()
 
 void Game::DrawRunTimer()
 {
-    if (!sRunTimerShown)
+    // Shown where nothing else of the level's display goes, when the player asked for it (F7).
+    if (!RenderSys::Get()->IsRunTimerShown())
         return;
     const Font* font = FontManager::Get()->GetFont(FONT_STYLE_5X5);
     const std::string text = RunTimeText(mRunFrames);

@@ -73,6 +73,10 @@ public:
     // on here as they hand the sound switch to the audio system; the levels draw their flashes by it.
     void SetCalmFlashes(bool calm) { mCalmFlashes = calm; }
     bool IsCalmFlashes() const { return mCalmFlashes; }
+    // The run timer (F7, off at the start): the time of the run so far in the bottom-left corner of
+    // every level and on the level complete screen; the game's options hand the setting on here.
+    void SetRunTimerShown(bool shown) { mRunTimerShown = shown; }
+    bool IsRunTimerShown() const { return mRunTimerShown; }
 
 private:
     RenderSys();
@@ -103,6 +107,7 @@ private:
     int mScreenTextureSizeX, mScreenTextureSizeY;
     bool mShown;  // this frame was scaled into the window already
     bool mCalmFlashes = false;
+    bool mRunTimerShown = false;
 };
 
 // Hexcone HLS to RGB: hue in degrees, lightness and saturation 0..1, outputs 0..1.

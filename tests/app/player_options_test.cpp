@@ -97,7 +97,6 @@ protected:
     {
         AppStateManager::Destroy();
         PlayerOptions::Destroy();
-        Game::SetRunTimerShown(false);
         if (AudioSys::Get())
             AudioSys::Get()->SetSoundOn(true);
         ScreenTest::TearDown();
@@ -347,9 +346,9 @@ TEST_F(PlayerOptionsTest, F7SwitchesTheRunTimerOnEveryScreenAndIsRemembered)
     {
         SCOPED_TRACE(screen);
         const std::string nothing = run(screen, {});
-        const bool shown = Game::IsRunTimerShown();
+        const bool shown = RenderSys::Get()->IsRunTimerShown();
         EXPECT_EQ(nothing, run(screen, {SDLK_F7})) << "the screen does as it would without it";
-        EXPECT_NE(shown, Game::IsRunTimerShown()) << "held for several frames, it switches once";
+        EXPECT_NE(shown, RenderSys::Get()->IsRunTimerShown()) << "held for several frames, it switches once";
         EXPECT_EQ(!shown, Settings::Load(mSettingsPath).IsRunTimer());
         EXPECT_EQ(ESCAPE_BUTTON, Settings::Load(mSettingsPath).GetEscapeButton()) << "the rest is kept";
     }

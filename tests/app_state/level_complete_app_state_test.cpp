@@ -16,6 +16,7 @@
 #include "game/savegame.h"
 #include "rendering/font.h"
 #include "rendering/font_manager.h"
+#include "rendering/render_sys.h"
 #include "utils/keyboard.h"
 
 namespace fs = std::filesystem;
@@ -383,7 +384,7 @@ TEST_F(LevelCompleteTest, TextsShowThisRunsGradeOnTheirLines)
         if (c.saveFails)
             mHome.WriteFile("Documents/Zeru game is Tavrin/slot1.tmp-" + std::to_string(getpid()) + "/keep", "");
         AssertionRecorder assertions;  // "saveOk" when the save fails
-        Game::SetRunTimerShown(c.runTimer);
+        RenderSys::Get()->SetRunTimerShown(c.runTimer);
         LevelCompleteAppState screen(savegame, Run(CornerLevel(c.extra), c.hurt), "test", 0);
         EXPECT_EQ(c.saveFails ? std::vector<std::string>{"saveOk"} : std::vector<std::string>{},
                   assertions.GetConditions());
@@ -417,7 +418,7 @@ TEST_F(LevelCompleteTest, TextsShowThisRunsGradeOnTheirLines)
         }
         for (int y : c.emptyRows)
             EXPECT_EQ(0, InkInRows(shown, y, y + 1).count) << "pixel row " << y;
-        Game::SetRunTimerShown(false);
+        RenderSys::Get()->SetRunTimerShown(false);
     }
 }
 

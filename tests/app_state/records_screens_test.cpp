@@ -13,16 +13,12 @@
 #include "game/game.h"
 #include "game/records.h"
 #include "game/savegame.h"
+#include "rendering/render_sys.h"
 #include "utils/keyboard.h"
 
 class RecordsScreensTest : public ScreenTest
 {
 protected:
-    void TearDown() override
-    {
-        Game::SetRunTimerShown(false);
-        ScreenTest::TearDown();
-    }
     std::string RecordsPath() const { return mHome.Join("Documents/Zeru game is Tavrin/records"); }
     void WriteRecords(const std::string& levels)
     {
@@ -104,7 +100,7 @@ TEST_F(RecordsScreensTest, AFasterRunImprovesTheBestAndASlowerOneDoesNot)
 {
     WriteQuest(2);
     WriteRecords("<Level Index=\"0\" Attempts=\"2\" Completions=\"1\" BestComplete=\"500\" />");
-    Game::SetRunTimerShown(true);
+    RenderSys::Get()->SetRunTimerShown(true);
     struct Case
     {
         const char* name;

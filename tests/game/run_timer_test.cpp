@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "rendering/render_sys.h"
 #include "support/level_test.h"
 
 TEST(RunTimeText, FramesOf16MsInSecondsToTwoPlaces)
@@ -27,15 +28,7 @@ TEST(RunTimeText, FramesOf16MsInSecondsToTwoPlaces)
     }
 }
 
-class RunTimerTest : public LevelTest
-{
-protected:
-    void TearDown() override
-    {
-        Game::SetRunTimerShown(false);
-        LevelTest::TearDown();
-    }
-};
+using RunTimerTest = LevelTest;
 
 TEST_F(RunTimerTest, CountsTheUpdatesSinceTheLastStartOrRestart)
 {
@@ -60,9 +53,9 @@ TEST_F(RunTimerTest, DrawsTheTimeInTheBottomLeftCornerOnlyWhenShown)
     ASSERT_TRUE(LoadLevel(rows));
     Step({}, 100);
     const VirtualScreen off = DrawFrame();
-    Game::SetRunTimerShown(true);
+    RenderSys::Get()->SetRunTimerShown(true);
     const VirtualScreen on = DrawFrame();
-    Game::SetRunTimerShown(false);
+    RenderSys::Get()->SetRunTimerShown(false);
     EXPECT_TRUE(off.pixels == DrawFrame().pixels);
 
     const Rgb white = {255, 255, 255};
