@@ -17,7 +17,7 @@ public:
 
     int GetDX() const { return mDX; }
     int GetDY() const { return mDY; }
-    bool IsLockedOn() const { return mLockedOn; }  // read by the tests only
+    bool IsLockedOn() const { return mLockedOn; }  // read by the tests and the replay tool
 
 private:
     // Enters again beyond the side of the level away from the player.

@@ -437,6 +437,8 @@ TEST_F(ReactiveWait, EndsOnTheFrameTheLevelShowsWhatItWaitsFor)
         {"no sprite of the kind: every one of them is in place", "wait until knight left-of 0 5", 2},
         {"the hero clear of every harmful sprite", "wait until clear 100 5", 2},
         {"keys held while waiting", "right until bullet left-of 100 100", 51},
+        {"a bullet lined up with the hero dashes from its first update", "wait until any dashing left-of 149 100", 2},
+        {"the hero is a kind of its own", "right until hero right-of 40 100", 59},
     };
     for (const Case& c : cases)
     {
@@ -444,6 +446,33 @@ TEST_F(ReactiveWait, EndsOnTheFrameTheLevelShowsWhatItWaitsFor)
         ToolRun run = Replay(Script("wait.txt", "level " + Range() + "\nwait 2\n" + c.input + "\nexpect frames " +
                                                     std::to_string(c.frames) + "\n"));
         EXPECT_EQ(0, run.exitCode) << run.output;
+    }
+}
+
+// In a tall hall the bullet drifts on a row of its own, far above the hero: it is a bullet, but
+// no dashing one, until it lines up.
+TEST_F(ReactiveWait, TellsADashingBulletFromADriftingOne)
+{
+    const std::string hall =
+        Level("hall", {"################", "#.............B#", "#..............#", "#..............#",
+                       "#..............#", "#..............#", "#..............#", "#..............#",
+                       "#..............#", "#..............#", "#P.............#", "################"});
+    struct Case
+    {
+        const char* name;
+        const char* input;  // after "wait 2"
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"no bullet dashes: every dashing one is anywhere", "wait until dashing left-of 0 5", 0},
+        {"the drifting bullet is still a bullet", "wait until bullet left-of 0 5", 1},
+        {"and no dashing one", "wait until any dashing right-of -1000 5", 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ToolRun run = Replay(Script("hall.txt", "seed 1\nlevel " + hall + "\nwait 2\n" + c.input + "\n"));
+        EXPECT_EQ(c.exitCode, run.exitCode) << run.output;
     }
 }
 

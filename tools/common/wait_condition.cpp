@@ -32,11 +32,18 @@ bool IsA(const Sprite* sprite)
     return dynamic_cast<const T*>(sprite) != nullptr;
 }
 bool IsEnemy(const Sprite* sprite) { return sprite->IsHarmful(); }
+// A bullet that has lined up with the hero and dashes along its row or column; one that drifts
+// is no dashing bullet.
+bool IsDashing(const Sprite* sprite)
+{
+    const Bullet* bullet = dynamic_cast<const Bullet*>(sprite);
+    return bullet && bullet->IsLockedOn();
+}
 
 const SpriteKind KINDS[] = {
     {"slime", IsA<Slime>},   {"knight", IsA<Knight>},     {"mask", IsA<Mask>},       {"ball", IsA<Eightball>},
     {"bullet", IsA<Bullet>}, {"fireball", IsA<Fireball>}, {"block", IsA<PushBlock>}, {"lightning", IsA<LightningBlock>},
-    {"enemy", IsEnemy},
+    {"enemy", IsEnemy},      {"dashing", IsDashing},      {"hero", IsA<Player>},
 };
 
 const SpriteKind* FindKind(const std::string& name)

@@ -39,5 +39,5 @@ bool ParseWaitCondition(const std::vector<std::string>& words, WaitCondition& co
 // True when the condition holds in the level as it stands; a CLEAR condition never holds while
 // the hero is not in the level.
 bool WaitConditionHolds(const WaitCondition& condition, const Game& game);
-// "slime knight mask ball bullet fireball block enemy".
+// "slime knight mask ball bullet fireball block lightning enemy dashing hero".
 std::string SpriteKindNames();
