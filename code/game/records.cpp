@@ -81,6 +81,27 @@ private:
     std::vector<std::string> mList;
 };
 
+// An id the file can hold so that it reads back as the same text: whole UTF-8 characters (a cut
+// one would take the closing quote with it) and no control character (XML 1.0 allows none of
+// them, a zero ends the text, a line end comes back as another).
+bool IsKeepableId(const std::string& id)
+{
+    for (size_t i = 0; i < id.size();)
+    {
+        const unsigned char c = static_cast<unsigned char>(id[i]);
+        if (c < 0x20 || c == 0x7f)
+            return false;
+        const size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+        if (length == 0 || i + length > id.size())
+            return false;
+        for (size_t k = 1; k < length; k++)
+            if ((static_cast<unsigned char>(id[i + k]) & 0xc0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
 // One level element into its record; a bad value is dropped alone.
 void ReadLevel(const TiXmlElement* element, LevelRecord& record, Problems& problems)
 {
@@ -157,6 +178,11 @@ std::string Records::LoadFromFile(const std::string& path, bool* unreadable)
         if (quest->ValueStr() != QUEST_NAME || !id)
         {
             problems.Add("an element that is no quest");
+            continue;
+        }
+        if (!IsKeepableId(id))
+        {
+            problems.Add("a quest whose id cannot be written back as it is");
             continue;
         }
         if (mQuests.size() >= static_cast<size_t>(MAX_QUESTS) && !mQuests.count(id))

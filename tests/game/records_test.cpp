@@ -96,6 +96,13 @@ TEST(Records, ABadValueLosesThatValueOnlyAndAForeignFileIsRefused)
          "no quest"},
         {"an element that is no quest beside a good one",
          Wrapped("<Volume/><Quest Id=\"test\">" + std::string(GOOD_LEVEL) + "</Quest>"), good, false, "no quest"},
+        // A zero byte ends the id as TinyXML hands it over, in the middle of a two-byte character.
+        {"a quest whose id ends in a cut character, beside a good one",
+         Wrapped(std::string("<Quest Id=\"t\xd0") + '\0' + "x\">" + GOOD_LEVEL + "</Quest><Quest Id=\"test\">" +
+                 GOOD_LEVEL + "</Quest>"),
+         good, false, "cannot be written back"},
+        {"a quest whose id holds a line end", Wrapped("<Quest Id=\"a&#13;b\">" + std::string(GOOD_LEVEL) + "</Quest>"),
+         none, false, "cannot be written back"},
         {"a huge value quoted short", InQuest("<Level Index=\"0\" Deaths=\"" + std::string(100000, '7') + "\" />"),
          none, false, "Deaths \"777777777777777777777777\""},
     };
