@@ -25,7 +25,6 @@ const char* const ROOT_NAME = "TavrinRecords";
 const char* const QUEST_NAME = "Quest";
 const char* const LEVEL_NAME = "Level";
 const size_t MAX_REPORTED = 5;
-const int MAX_COPY_NAMES = 100;
 
 // A count or a time as the file gives it: digits only, within MAX_COUNT.
 bool ParseNumber(const char* text, int& value)
@@ -308,32 +307,14 @@ Records Records::Load(const std::string& path)
 namespace
 {
 
-std::string TimeStamp()
-{
-    time_t now = time(nullptr);
-    struct tm local;
-    char text[32];
-    if (!localtime_r(&now, &local) || strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local) == 0)
-        return "0";
-    return text;
-}
-
 // The refused file, copied to "records.unreadable-YYYYMMDD-HHMMSS" (never over an earlier copy).
 bool KeepUnreadableCopy(const std::string& path)
 {
-    const std::string base = path + ".unreadable-" + TimeStamp();
-    for (int attempt = 1; attempt <= MAX_COPY_NAMES; ++attempt)
-    {
-        const std::string copy = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        if (CopyFileDurably(path, copy))
-        {
-            PrintMessage("Records: %s could not be read; it is kept as %s", path.c_str(), copy.c_str());
-            return true;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    return false;
+    const std::string copy = CopyAside(path, path);
+    if (copy.empty())
+        return false;
+    PrintMessage("Records: %s could not be read; it is kept as %s", path.c_str(), copy.c_str());
+    return true;
 }
 
 }  // namespace

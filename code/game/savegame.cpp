@@ -17,7 +17,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 // ---- LevelProgress ------------------------------------------------------------
 
@@ -249,41 +248,16 @@ std::string Savegame::WriteText()
     return text;
 }
 
-namespace
-{
-
-// "YYYYMMDD-HHMMSS" of the local time now.
-std::string TimeStamp()
-{
-    time_t now = time(nullptr);
-    struct tm local;
-    char text[32];
-    if (!localtime_r(&now, &local) || strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local) == 0)
-        return "0";
-    return text;
-}
-
-// Attempts at a free name for the copy of an unreadable file within the same second.
-const int MAX_COPY_NAMES = 100;
-
-}  // namespace
-
 // Copies file, the save file the reader refused, to "slot1.unreadable-YYYYMMDD-HHMMSS" beside the
 // save file (with "-2", "-3", ... when that name is taken: an earlier copy is never overwritten) and
 // names the copy on stderr. False, with the reason in *why, when no copy could be made.
 bool Savegame::KeepUnreadableCopy(const std::string& file, std::string* why)
 {
-    const std::string base = mPath + ".unreadable-" + TimeStamp();
-    for (int attempt = 1; attempt <= MAX_COPY_NAMES; ++attempt)
+    const std::string copy = CopyAside(file, mPath);
+    if (!copy.empty())
     {
-        const std::string copy = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        if (CopyFileDurably(file, copy))
-        {
-            PrintMessage("the save file %s could not be read; it is kept as %s", mPath.c_str(), copy.c_str());
-            return true;
-        }
-        if (errno != EEXIST)
-            break;
+        PrintMessage("the save file %s could not be read; it is kept as %s", mPath.c_str(), copy.c_str());
+        return true;
     }
     *why =
         std::string("the save file could not be read, and no copy of it could be made (") + std::strerror(errno) + ")";

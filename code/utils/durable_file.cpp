@@ -303,3 +303,36 @@ bool CopyFileDurably(const std::string& from, const std::string& to)
         RemoveKeepingErrno(to);
     return ok;
 }
+
+namespace
+{
+
+// "YYYYMMDD-HHMMSS" of the local time now.
+std::string TimeStamp()
+{
+    time_t now = time(nullptr);
+    struct tm local;
+    char text[32];
+    if (!localtime_r(&now, &local) || strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local) == 0)
+        return "0";
+    return text;
+}
+
+// Attempts at a free name for the copy of an unreadable file within the same second.
+const int MAX_COPY_NAMES = 100;
+
+}  // namespace
+
+std::string CopyAside(const std::string& from, const std::string& named)
+{
+    const std::string base = named + ".unreadable-" + TimeStamp();
+    for (int attempt = 1; attempt <= MAX_COPY_NAMES; ++attempt)
+    {
+        const std::string copy = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        if (CopyFileDurably(from, copy))
+            return copy;
+        if (errno != EEXIST)
+            break;
+    }
+    return std::string();
+}

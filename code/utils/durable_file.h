@@ -41,3 +41,8 @@ bool ReplaceFileDurably(const std::string& path, const std::string& text, std::s
 // already (it is never overwritten: errno is EEXIST then) or on any other failure, and then no new
 // file is left.
 bool CopyFileDurably(const std::string& from, const std::string& to);
+
+// Copies the file at from, which its reader refused, to "<named>.unreadable-YYYYMMDD-HHMMSS" (local
+// time), or with "-2", "-3", ... when that name is taken, so an earlier copy is never overwritten.
+// The copy's name, or empty when none could be made (errno says why).
+std::string CopyAside(const std::string& from, const std::string& named);
