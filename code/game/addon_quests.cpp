@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -75,8 +76,12 @@ public:
         const fs::path path(file);
         const fs::path name = path.filename();
         struct stat info;
-        const bool isLink = lstat(file.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-        if (name.empty() || name == "." || name == ".." || isLink)
+        const int looked = lstat(file.c_str(), &info);
+        const bool isLink = looked == 0 && S_ISLNK(info.st_mode);
+        // A path the system refuses to look at (a name longer than the file system allows, say)
+        // goes the whole way too, so it fails as a whole instead of passing on its folder alone.
+        const bool refused = looked != 0 && errno != ENOENT && errno != ENOTDIR;
+        if (name.empty() || name == "." || name == ".." || isLink || refused)
             return fs::weakly_canonical(path, error);
         auto found = mFolders.find(path.parent_path().string());
         if (found == mFolders.end())
@@ -103,7 +108,10 @@ std::string WhyALevelIsOutside(const Quest& quest, const std::string& addonFolde
     {
         const std::string& file = quest.GetLevel(i)->GetFileName();
         const fs::path resolved = resolver.Resolve(file, error);
-        if (error || resolved.string().compare(0, prefix.size(), prefix) != 0)
+        if (error)
+            return "level " + std::to_string(i + 1) + "'s file " + file + " cannot be resolved (" + error.message() +
+                   ")";
+        if (resolved.string().compare(0, prefix.size(), prefix) != 0)
             return "level " + std::to_string(i + 1) + "'s file " + file + " is outside the add-on's folder";
     }
     return "";

@@ -82,6 +82,8 @@ TEST(AddonQuests, BadFoldersAreLeftOutWithOneLineEachAndTheGoodOnesKeepTheirOrde
          "<level filename=\"../../../../../../outside/lvl.xml\" text=\"b\" /></quest>",
          "level 2's file "},
         {"l_level_through_a_link", QuestXml("linked", "linked/a.xml"), "level 1's file "},
+        // A name no file system holds: refused whole, not passed on the strength of its folder.
+        {"l_level_name_too_long", QuestXml("long", std::string(300, 'a') + ".xml"), "level 1's file "},
     };
     for (const Case& c : cases)
     {
