@@ -75,6 +75,7 @@ private:
     bool LoadFromFile(const std::string& path);
     void GenerateTexture();
     void UploadSurface(SDL_Surface* surface);
+    void RefreshTexture();
     void SetUpDrawState();
     unsigned int ReadRawPixel(int x, int y) const;
     void WriteRawPixel(int x, int y, unsigned int value);
@@ -98,6 +99,7 @@ private:
     int mSizeX, mSizeY;
     int mTextureSizeX, mTextureSizeY;
     bool mDirty;
+    bool mTextureHoldsSurface;  // the texture got a whole upload of mSurface: only the picture can change
 };
 
 // Copies the sizeX x sizeY rectangle at (srcX, srcY) of src to (destX, destY) of dest, replacing
