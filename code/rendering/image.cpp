@@ -422,6 +422,22 @@ void Image::Colorize(unsigned char r, unsigned char g, unsigned char b)
         return;
     const Uint32 colour = SDL_MapRGBA(mSurface->format, r, g, b, 255);
     const bool byteRgba = IsByteRgba(mSurface->format);
+    if (byteRgba)
+    {
+        // Whole 32-bit pixels, row by row: the intro tints its outline stamps so three times a frame.
+        const Uint32 alphaMask = mSurface->format->Amask;
+        for (int y = 0; y < mSizeY; ++y)
+        {
+            Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(mSurface->pixels) + y * mSurface->pitch);
+            for (int x = 0; x < mSizeX; ++x)
+                if (row[x] & alphaMask)
+                {
+                    row[x] = colour;
+                    mDirty = true;
+                }
+        }
+        return;
+    }
     for (int y = 0; y < mSizeY; ++y)
     {
         for (int x = 0; x < mSizeX; ++x)
@@ -442,6 +458,33 @@ void Image::Colorize(unsigned char r, unsigned char g, unsigned char b)
                 WriteRawPixel(x, y, colour);
         }
     }
+}
+
+void Image::CopyRowShifted(int sourceY, int destY, int shift)
+{
+    if (!mSurface)
+        return;
+    if (!IsByteRgba(mSurface->format) || sourceY < 0 || sourceY >= mSizeY)
+    {
+        for (int x = 0; x < mSizeX; x++)
+        {
+            unsigned char r, g, b, a;
+            GetPixel(x - shift, sourceY, r, g, b, a);
+            SetPixel(x, destY, r, g, b, a);
+        }
+        return;
+    }
+    // In a byte-RGBA surface a pixel read as bytes and written back is its raw value, and the
+    // transparent black beside the picture is 0: the row is a move with zeros at one end.
+    const Uint32* from =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(mSurface->pixels) + sourceY * mSurface->pitch);
+    Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(mSurface->pixels) + destY * mSurface->pitch);
+    for (int x = 0; x < mSizeX; x++)
+    {
+        const int column = x - shift;
+        to[x] = column >= 0 && column < mSizeX ? from[column] : 0;
+    }
+    mDirty = true;
 }
 
 namespace

@@ -67,6 +67,10 @@ public:
     void SetPixel(int x, int y, unsigned char r, unsigned char g, unsigned char b, unsigned char a);
     // Paints every pixel that is not fully transparent in the opaque colour (r, g, b).
     void Colorize(unsigned char r, unsigned char g, unsigned char b);
+    // Row destY becomes row sourceY moved right by shift (left when negative): pixel x takes the
+    // pixel (x - shift, sourceY) as GetPixel reads it, transparent black beside the picture, as
+    // SetPixel writes it. The two rows must differ; destY inside the picture.
+    void CopyRowShifted(int sourceY, int destY, int shift);
 
 private:
     Image();
