@@ -107,6 +107,9 @@ std::string WhyALevelIsOutside(const Quest& quest, const std::string& addonFolde
     for (int i = 0; i < quest.GetLevelCount(); ++i)
     {
         const std::string& file = quest.GetLevel(i)->GetFileName();
+        // The system reads a name only up to a zero byte: what it would open is not what is checked.
+        if (file.find('\0') != std::string::npos)
+            return "level " + std::to_string(i + 1) + "'s file name has a zero byte";
         const fs::path resolved = resolver.Resolve(file, error);
         if (error)
             return "level " + std::to_string(i + 1) + "'s file " + file + " cannot be resolved (" + error.message() +

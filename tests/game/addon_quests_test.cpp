@@ -83,6 +83,8 @@ TEST(AddonQuests, BadFoldersAreLeftOutWithOneLineEachAndTheGoodOnesKeepTheirOrde
          "level 2's file "},
         {"l_level_through_a_link", QuestXml("linked", "linked/a.xml"), "level 1's file "},
         // A name no file system holds: refused whole, not passed on the strength of its folder.
+        {"l_level_name_with_a_zero", QuestXml("zero", "&#0;../../../outside/lvl.xml"),
+         "level 1's file name has a zero byte"},
         {"l_level_name_too_long", QuestXml("long", std::string(300, 'a') + ".xml"), "level 1's file "},
     };
     for (const Case& c : cases)
