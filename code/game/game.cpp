@@ -22,6 +22,19 @@
 
 bool Game::sUnlockSoundPlayed = false;
 
+namespace
+{
+
+// Solid sprites are asked for touches: who rests on or hangs under a box (cells one pixel tall, a
+// tile wide) and who stands against its sides (one pixel wide, a tile tall). Harmful sprites are
+// asked for overlaps, which tile-sized cells answer with a few reads.
+const int TILE_SHIFT = 3;  // TILE_SIZE is 1 << TILE_SHIFT
+static_assert(TILE_SIZE == 1 << TILE_SHIFT, "cells of the sprite grids are a tile wide or tall");
+const std::vector<SpriteGrid::CellShape> SOLID_CELLS = {{TILE_SHIFT, 0}, {0, TILE_SHIFT}};
+const std::vector<SpriteGrid::CellShape> HARMFUL_CELLS = {{TILE_SHIFT, TILE_SHIFT}};
+
+}  // namespace
+
 std::string RunTimeText(int frames)
 {
     const long long ms = frames > 0 ? frames * 16LL : 0;
@@ -42,9 +55,9 @@ const char* LevelResultName(LevelResult result)
 }
 
 Game::Game()
-    : mSolidGrid(SpriteGrid::SOLID), mHarmfulGrid(SpriteGrid::HARMFUL), mState(LEVEL_PLAYING), mStartX(0), mStartY(0),
-      mPlayer(nullptr), mHurtFlash(false), mFrameCount(0), mSpell(SPELL_NONE), mSpellCharges(0), mStopTimer(0),
-      mPerfect(true), mLevelHasKey(false), mKeyTaken(false)
+    : mSolidGrid(SpriteGrid::SOLID, SOLID_CELLS), mHarmfulGrid(SpriteGrid::HARMFUL, HARMFUL_CELLS),
+      mState(LEVEL_PLAYING), mStartX(0), mStartY(0), mPlayer(nullptr), mHurtFlash(false), mFrameCount(0),
+      mSpell(SPELL_NONE), mSpellCharges(0), mStopTimer(0), mPerfect(true), mLevelHasKey(false), mKeyTaken(false)
 {
 }
 
