@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "audio/audio_sys.h"
 #include "game/bullet.h"
 #include "game/eightball.h"
@@ -197,22 +200,25 @@ void Game::RunAdditionStep()
 
 void Game::RunRemovalStep()
 {
-    bool removed = false;
-    for (GameObject* doomed : mObjectsToRemove)
-    {
-        for (size_t i = 0; i < mObjects.size(); i++)
+    if (mObjectsToRemove.empty())
+        return;
+    // One pass over the list, whatever the number removed: a lightning block sweeping a crowd, or
+    // a restart, queues many, and looking each up and closing its gap would walk the list once per
+    // object. The queue may name an object twice, or one no longer listed; the survivors keep
+    // their order.
+    std::sort(mObjectsToRemove.begin(), mObjectsToRemove.end(), std::less<GameObject*>());
+    const size_t before = mObjects.size();
+    mObjects.EraseIf(
+        [this](GameObject* object)
         {
-            if (mObjects[i] != doomed)
-                continue;
-            if (doomed == mPlayer)
+            if (!std::binary_search(mObjectsToRemove.begin(), mObjectsToRemove.end(), object, std::less<GameObject*>()))
+                return false;
+            if (object == mPlayer)
                 mPlayer = nullptr;
-            mObjects.erase(i);
-            removed = true;
-            break;
-        }
-    }
+            return true;
+        });
     mObjectsToRemove.clear();
-    if (removed)
+    if (mObjects.size() != before)
         SortObjectsByKind();
 }
 
