@@ -215,7 +215,6 @@ void CracktroAppState::DrawLogoOutline()
 // wave that moves with time, like a reflection in water.
 void CracktroAppState::DrawReflection()
 {
-    const int sizeX = mCanvas->GetSizeX();
     const int sizeY = mCanvas->GetSizeY();
     const int rows = sizeY / REFLECTION_DIVISOR;
     const int top = sizeY - rows;
@@ -228,12 +227,8 @@ void CracktroAppState::DrawReflection()
         int shift = static_cast<int>(4.0 * ripple + 3.0 * sway);
         int sourceRow = static_cast<int>(static_cast<float>(top - 1) - static_cast<float>(i) * step);
         int destRow = top + i;
-        for (int x = 0; x < sizeX; x++)
-        {
-            // Reads beside the canvas give transparent pixels, which are then not drawn.
-            unsigned char r, g, b, a;
-            mCanvas->GetPixel(x + shift, sourceRow, r, g, b, a);
-            mCanvas->SetPixel(x, destRow, r, g, b, a);
-        }
+        // Pixel x takes the source pixel x + shift; reads beside the canvas give transparent
+        // pixels, which are then not drawn.
+        mCanvas->CopyRowShifted(sourceRow, destRow, -shift);
     }
 }

@@ -69,3 +69,11 @@ void UnlockPixels(SDL_Surface* surface);
 // The texture wrap mode that keeps a picture's edges to itself: OpenGL 1.x's GL_CLAMP on the
 // desktop; WebGL has only GL_CLAMP_TO_EDGE.
 int TextureEdgeClamp();
+
+// Draws the back buffer's rectangle at (fromX, fromY), sizeX x sizeY pixels, again with its
+// bottom-left corner at (toX, toY), each pixel a zoom x zoom block (OpenGL window coordinates, y
+// upwards; the two may overlap, the copy reads first). Texturing, blending and the alpha test are
+// off for the copy and come back as they were. On the desktop glCopyPixels with glPixelZoom, which
+// costs the software renderer least of all the ways to show the frame; false where the platform's
+// GL has no pixel copy (the browser's), and then nothing is drawn.
+bool CopyBackBufferRect(int fromX, int fromY, int sizeX, int sizeY, int toX, int toY, float zoom);

@@ -85,7 +85,7 @@ std::set<Image*>& LiveImages()
 
 Image::Image()
     : mSurface(nullptr), mOwnsSurface(true), mTexture(0), mSizeX(0), mSizeY(0), mTextureSizeX(0), mTextureSizeY(0),
-      mDirty(false)
+      mDirty(false), mTextureHoldsSurface(false)
 {
     LiveImages().insert(this);
 }
@@ -126,6 +126,7 @@ Image* Image::CreateFromFile(const std::string& path)
 
 void Image::GenerateTexture()
 {
+    mTextureHoldsSurface = false;
     glEnable(GL_TEXTURE_2D);
     glGenTextures(1, &mTexture);
     ASSERT(glGetError() == GL_NO_ERROR);
@@ -171,6 +172,7 @@ bool Image::LoadFromFile(const std::string& path)
 // Copies the surface into a transparent power-of-two RGBA surface and uploads that.
 void Image::UploadSurface(SDL_Surface* surface)
 {
+    mTextureHoldsSurface = false;
     mSurface = surface;
     if (!surface)
         return;
@@ -203,6 +205,36 @@ void Image::UploadSurface(SDL_Surface* surface)
                  temporary->pixels);
     ASSERT(glGetError() == GL_NO_ERROR);
     SDL_FreeSurface(temporary);
+    mTextureHoldsSurface = true;
+}
+
+// After a whole upload of this very surface the texture's margin beyond the picture stays
+// transparent, and a surface already in the texture's byte order with rows of no padding goes up
+// as it is: only the picture's rectangle is replaced, the very texels a whole upload would give.
+// Anything else is uploaded whole. The intro refreshes its canvas and outline stamps this way
+// every frame.
+void Image::RefreshTexture()
+{
+    const SDL_PixelFormat* format = mSurface->format;
+    const bool asUploaded = mTextureHoldsSurface && format->palette == nullptr && format->BytesPerPixel == 4 &&
+                            format->Rmask == RED_MASK && format->Gmask == GREEN_MASK && format->Bmask == BLUE_MASK &&
+                            format->Amask == ALPHA_MASK && mSurface->pitch == mSurface->w * 4 &&
+                            mSurface->w == mSizeX && mSurface->h == mSizeY && mSurface->pixels != nullptr;
+    if (!asUploaded)
+    {
+        UploadSurface(mSurface);
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, mTexture);
+    ASSERT(glGetError() == GL_NO_ERROR);
+    sBoundTexture = static_cast<int>(mTexture);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, TextureEdgeClamp());
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, TextureEdgeClamp());
+    ASSERT(glGetError() == GL_NO_ERROR);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, mSizeX, mSizeY, GL_RGBA, GL_UNSIGNED_BYTE, mSurface->pixels);
+    ASSERT(glGetError() == GL_NO_ERROR);
 }
 
 void Image::Draw(int x, int y, float r, float g, float b, float a, bool linear)
@@ -313,7 +345,7 @@ void Image::Unlock()
     UnlockPixels(mSurface);
     if (mDirty)
     {
-        UploadSurface(mSurface);
+        RefreshTexture();
         mDirty = false;
     }
 }
@@ -390,6 +422,22 @@ void Image::Colorize(unsigned char r, unsigned char g, unsigned char b)
         return;
     const Uint32 colour = SDL_MapRGBA(mSurface->format, r, g, b, 255);
     const bool byteRgba = IsByteRgba(mSurface->format);
+    if (byteRgba)
+    {
+        // Whole 32-bit pixels, row by row: the intro tints its outline stamps so three times a frame.
+        const Uint32 alphaMask = mSurface->format->Amask;
+        for (int y = 0; y < mSizeY; ++y)
+        {
+            Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(mSurface->pixels) + y * mSurface->pitch);
+            for (int x = 0; x < mSizeX; ++x)
+                if (row[x] & alphaMask)
+                {
+                    row[x] = colour;
+                    mDirty = true;
+                }
+        }
+        return;
+    }
     for (int y = 0; y < mSizeY; ++y)
     {
         for (int x = 0; x < mSizeX; ++x)
@@ -410,6 +458,33 @@ void Image::Colorize(unsigned char r, unsigned char g, unsigned char b)
                 WriteRawPixel(x, y, colour);
         }
     }
+}
+
+void Image::CopyRowShifted(int sourceY, int destY, int shift)
+{
+    if (!mSurface)
+        return;
+    if (!IsByteRgba(mSurface->format) || sourceY < 0 || sourceY >= mSizeY)
+    {
+        for (int x = 0; x < mSizeX; x++)
+        {
+            unsigned char r, g, b, a;
+            GetPixel(x - shift, sourceY, r, g, b, a);
+            SetPixel(x, destY, r, g, b, a);
+        }
+        return;
+    }
+    // In a byte-RGBA surface a pixel read as bytes and written back is its raw value, and the
+    // transparent black beside the picture is 0: the row is a move with zeros at one end.
+    const Uint32* from =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(mSurface->pixels) + sourceY * mSurface->pitch);
+    Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(mSurface->pixels) + destY * mSurface->pitch);
+    for (int x = 0; x < mSizeX; x++)
+    {
+        const int column = x - shift;
+        to[x] = column >= 0 && column < mSizeX ? from[column] : 0;
+    }
+    mDirty = true;
 }
 
 namespace

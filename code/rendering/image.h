@@ -67,6 +67,10 @@ public:
     void SetPixel(int x, int y, unsigned char r, unsigned char g, unsigned char b, unsigned char a);
     // Paints every pixel that is not fully transparent in the opaque colour (r, g, b).
     void Colorize(unsigned char r, unsigned char g, unsigned char b);
+    // Row destY becomes row sourceY moved right by shift (left when negative): pixel x takes the
+    // pixel (x - shift, sourceY) as GetPixel reads it, transparent black beside the picture, as
+    // SetPixel writes it. The two rows must differ; destY inside the picture.
+    void CopyRowShifted(int sourceY, int destY, int shift);
 
 private:
     Image();
@@ -75,6 +79,7 @@ private:
     bool LoadFromFile(const std::string& path);
     void GenerateTexture();
     void UploadSurface(SDL_Surface* surface);
+    void RefreshTexture();
     void SetUpDrawState();
     unsigned int ReadRawPixel(int x, int y) const;
     void WriteRawPixel(int x, int y, unsigned int value);
@@ -98,6 +103,7 @@ private:
     int mSizeX, mSizeY;
     int mTextureSizeX, mTextureSizeY;
     bool mDirty;
+    bool mTextureHoldsSurface;  // the texture got a whole upload of mSurface: only the picture can change
 };
 
 // Copies the sizeX x sizeY rectangle at (srcX, srcY) of src to (destX, destY) of dest, replacing

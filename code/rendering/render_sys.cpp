@@ -1,6 +1,7 @@
 // render_sys.cpp -- the window, the fixed virtual screen scaled into it, and the content caches
 #include "rendering/render_sys.h"
 
+#include "platform/platform.h"
 #include "rendering/animation.h"
 #include "rendering/image_cache.h"
 #include "utils/assert.h"
@@ -19,7 +20,8 @@ RenderSys* RenderSys::sInstance = nullptr;
 RenderSys::RenderSys()
     : mScreen(nullptr), mVirtualSizeX(0), mVirtualSizeY(0), mWindowSizeX(0), mWindowSizeY(0),
       mFullscreen(false), mClearColor{0.0f, 0.0f, 0.0f}, mViewportX(0), mViewportY(0), mViewportSizeX(0),
-      mViewportSizeY(0), mScale(0), mScreenTexture(0), mScreenTextureSizeX(0), mScreenTextureSizeY(0), mShown(false)
+      mViewportSizeY(0), mScale(0), mScreenTexture(0), mScreenTextureSizeX(0), mScreenTextureSizeY(0), mShown(false),
+      mCopiedInWindow(false)
 {
 }
 
@@ -237,7 +239,13 @@ void RenderSys::ResumeFrame()
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     const GLboolean blending = glIsEnabled(GL_BLEND);
     glViewport(0, 0, mWindowSizeX, mWindowSizeY);
-    DrawVirtualScreenTexture(0, 0, mVirtualSizeX, mVirtualSizeY);
+    // The picture comes back from where it was shown: the area, each scale x scale block read at
+    // its centre pixel, or the texture.
+    if (mCopiedInWindow)
+        CopyBackBufferRect(mViewportX, mViewportY, mViewportSizeX, mViewportSizeY, 0, 0,
+                           1.0f / static_cast<float>(mScale));
+    else
+        DrawVirtualScreenTexture(0, 0, mVirtualSizeX, mVirtualSizeY);
     if (blending)
         glEnable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
@@ -253,7 +261,15 @@ void RenderSys::ScaleVirtualScreen(int areaX, int areaY, int areaSizeX, int area
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     const GLboolean blending = glIsEnabled(GL_BLEND);
     const bool picture = scale > 0 && mScreenTexture != 0;
-    if (picture)
+    const int copySizeX = picture ? mVirtualSizeX * scale : 0, copySizeY = picture ? mVirtualSizeY * scale : 0;
+    const bool covered = BandsAndCopyCoverWindow(areaX, areaY, areaSizeX, areaSizeY, copySizeX, copySizeY);
+    // When the copy fills the area exactly and the bands the rest, the two never meet: the frame can
+    // go from the corner it was composed in straight into the area, before the bands paint over
+    // that corner, where the platform's GL copies pixels. Elsewhere it goes through its texture.
+    mCopiedInWindow = picture && covered && copySizeX == areaSizeX && copySizeY == areaSizeY &&
+                      CopyBackBufferRect(0, 0, mVirtualSizeX, mVirtualSizeY, areaX, areaY, static_cast<float>(scale));
+    const bool textured = picture && !mCopiedInWindow;
+    if (textured)
     {
         glBindTexture(GL_TEXTURE_2D, mScreenTexture);
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, mVirtualSizeX, mVirtualSizeY);
@@ -261,14 +277,13 @@ void RenderSys::ScaleVirtualScreen(int areaX, int areaY, int areaSizeX, int area
 
     glViewport(0, 0, mWindowSizeX, mWindowSizeY);
     // The window is cleared only where the bands and the opaque copy leave something uncovered.
-    const int copySizeX = picture ? mVirtualSizeX * scale : 0, copySizeY = picture ? mVirtualSizeY * scale : 0;
-    if (!BandsAndCopyCoverWindow(areaX, areaY, areaSizeX, areaSizeY, copySizeX, copySizeY))
+    if (!covered)
     {
         glClearColor(mClearColor[0], mClearColor[1], mClearColor[2], 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     DrawBorderBands(areaX, areaY, areaSizeX, areaSizeY);
-    if (picture)
+    if (textured)
         DrawVirtualScreenTexture(areaX, areaY, mVirtualSizeX * scale, mVirtualSizeY * scale);
 
     if (blending)

@@ -42,10 +42,11 @@ public:
     // Puts the composed virtual screen back after ShowVirtualScreen, with the frame's projection,
     // so that drawing can go on: a frame can be read back midway and then finished.
     void ResumeFrame();
-    // The final scaled blit: copies the virtual screen into its texture, clears the window, paints
-    // the border around the destination rectangle (left and bottom in OpenGL window coordinates,
-    // its size) and draws the copy there, each virtual pixel a scale x scale block. Scale 0 paints
-    // only the border.
+    // The final scaled blit: draws the virtual screen into the destination rectangle (left and
+    // bottom in OpenGL window coordinates, its size), each virtual pixel a scale x scale block,
+    // clears what the picture and the border around the rectangle leave uncovered, and paints that
+    // border. The picture is copied within the back buffer where the platform can and it fills the
+    // rectangle exactly, else through a texture. Scale 0 paints only the border.
     void ScaleVirtualScreen(int areaX, int areaY, int areaSizeX, int areaSizeY, int scale);
 
     // One untextured quad over the whole virtual screen; translucent colours rely on the blending
@@ -105,7 +106,8 @@ private:
     int mScale;
     unsigned mScreenTexture;  // the composed frame's copy, a power of two in each side; 0 before the window
     int mScreenTextureSizeX, mScreenTextureSizeY;
-    bool mShown;  // this frame was scaled into the window already
+    bool mShown;           // this frame was scaled into the window already
+    bool mCopiedInWindow;  // the last scaled frame went straight from the corner into the area
     bool mCalmFlashes = false;
     bool mRunTimerShown = false;
 };

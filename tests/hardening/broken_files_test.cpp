@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace
@@ -159,9 +160,15 @@ protected:
     }
 
     // Reads what was placed at the reader's file, keeping the readers' own messages out of the log.
-    std::string Read(const Reader& reader)
+    // unprivileged: the reader runs with an unprivileged user's rights. They are dropped after
+    // moving into the folder and taken back before moving out, since that user may not be able to
+    // reach the folder the tests started in (a private temporary checkout, say).
+    std::string Read(const Reader& reader, bool unprivileged = false)
     {
         ScopedWorkingDirectory inDir(mDir.GetPath());
+        std::optional<ScopedUnprivileged> lowered;
+        if (unprivileged)
+            lowered.emplace();
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         AssertionRecorder assertions;  // broken save records report failed checks; that is expected
@@ -272,11 +279,13 @@ TEST_F(BrokenFileTest, UnreadableFilesEndOnTheBrokenPath)
         SCOPED_TRACE(reader.name);
         const std::string path = mDir.WriteFile(reader.fileName, reader.good);
         ASSERT_EQ(0, chmod(path.c_str(), 0));
-        ScopedUnprivileged unprivileged;
-        if (!unprivileged.IsActive())
-            GTEST_SKIP() << "cannot take an unprivileged user's rights";
-        ASSERT_NE(0, faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS));  // as the readers see it
-        EXPECT_EQ(reader.brokenPath, Read(reader));
+        {
+            ScopedUnprivileged unprivileged;
+            if (!unprivileged.IsActive())
+                GTEST_SKIP() << "cannot take an unprivileged user's rights";
+            ASSERT_NE(0, faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS));  // as the readers see it
+        }
+        EXPECT_EQ(reader.brokenPath, Read(reader, true));
     }
 }
 

@@ -396,6 +396,54 @@ TEST_F(ImageTest, ColorizeOfAnInvisibleImageChangesNothing)
     ExpectPixel(image, 2, 2, {1, 2, 3, 0});
 }
 
+// The intro's reflection: a row made of another row moved sideways, with what lies beside the
+// picture read as transparent black, in the image's own format.
+TEST_F(ImageTest, CopyRowShiftedMovesARowWithTransparentBlackBesideIt)
+{
+    struct Case
+    {
+        const char* name;
+        int shift;
+        int sourceColumn[4];  // where each pixel of the new row comes from; -1 beside the picture
+    };
+    const Case cases[] = {
+        {"in place", 0, {0, 1, 2, 3}},
+        {"right by one", 1, {-1, 0, 1, 2}},
+        {"left by two", -2, {2, 3, -1, -1}},
+        {"past the whole width", 4, {-1, -1, -1, -1}},
+        {"past the whole width leftwards", -5, {-1, -1, -1, -1}},
+    };
+    for (int bits : {32, 24})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + (bits == 32 ? ", byte RGBA" : ", 24 bits"));
+            SDL_Surface* surface =
+                bits == 32 ? nullptr : SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 2, 24, 0xff0000, 0x00ff00, 0x0000ff, 0);
+            std::unique_ptr<Image> image(bits == 32 ? new Image(4, 2) : new Image(surface));
+            for (int x = 0; x < 4; ++x)
+            {
+                image->SetPixel(x, 0, uint8_t(10 * x + 1), uint8_t(10 * x + 2), uint8_t(10 * x + 3), uint8_t(100 + x));
+                image->SetPixel(x, 1, 9, 9, 9, 9);
+            }
+            image->Unlock();
+            image->CopyRowShifted(0, 1, c.shift);
+            EXPECT_TRUE(image->IsDirty());
+            const uint8_t opaque = 255;  // what a format without alpha reads
+            for (int x = 0; x < 4; ++x)
+            {
+                const int from = c.sourceColumn[x];
+                const Rgba expected = from < 0
+                                          ? Rgba{0, 0, 0, bits == 32 ? uint8_t(0) : opaque}
+                                          : Rgba{uint8_t(10 * from + 1), uint8_t(10 * from + 2), uint8_t(10 * from + 3),
+                                                 bits == 32 ? uint8_t(100 + from) : opaque};
+                ExpectPixel(*image, x, 1, expected);
+            }
+            image.reset();
+            if (surface)
+                SDL_FreeSurface(surface);
+        }
+}
+
 // Source for the copies: 3 x 2, row 0 opaque red, green, half-transparent blue; row 1 transparent,
 // white, white. Destinations start filled with grey.
 class CopyImageRectTest : public ImageTest

@@ -1,6 +1,8 @@
 // platform_linux.cpp -- the desktop's platform services: an X display, Mesa's threads, a plain loop
 #include "platform/platform.h"
 
+// glWindowPos2i (OpenGL 1.4) places the copy in window coordinates, whatever the matrices hold.
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <SDL.h>
 
@@ -99,3 +101,26 @@ bool LockPixels(SDL_Surface* surface) { return SDL_LockSurface(surface) == 0; }
 void UnlockPixels(SDL_Surface* surface) { SDL_UnlockSurface(surface); }
 
 int TextureEdgeClamp() { return GL_CLAMP; }
+
+bool CopyBackBufferRect(int fromX, int fromY, int sizeX, int sizeY, int toX, int toY, float zoom)
+{
+    // A copied fragment goes through the texturing, the alpha test and the blending of the moment,
+    // like any other: off, each pixel is copied as it is.
+    const GLboolean texturing = glIsEnabled(GL_TEXTURE_2D);
+    const GLboolean alphaTest = glIsEnabled(GL_ALPHA_TEST);
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_BLEND);
+    glWindowPos2i(toX, toY);
+    glPixelZoom(zoom, zoom);
+    glCopyPixels(fromX, fromY, sizeX, sizeY, GL_COLOR);
+    glPixelZoom(1.0f, 1.0f);
+    if (texturing)
+        glEnable(GL_TEXTURE_2D);
+    if (alphaTest)
+        glEnable(GL_ALPHA_TEST);
+    if (blending)
+        glEnable(GL_BLEND);
+    return true;
+}

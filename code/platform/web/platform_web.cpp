@@ -204,3 +204,7 @@ bool LockPixels(SDL_Surface* surface) { return surface->pixels != nullptr; }
 void UnlockPixels(SDL_Surface*) {}
 
 int TextureEdgeClamp() { return GL_CLAMP_TO_EDGE; }
+
+// Emscripten's emulation of the fixed-function GL has neither glCopyPixels nor glPixelZoom; the
+// render system draws its texture instead.
+bool CopyBackBufferRect(int, int, int, int, int, int, float) { return false; }
