@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench_clock.h"
 #include "bench_services.h"
@@ -47,8 +48,10 @@ GameObject* MakeObject(Game* game, int i, int x, int y)
     }
 }
 
-// The level with count objects spread over it in a fixed pattern, joined by one update.
-Game* MakeCrowdedLevel(int count)
+// The level with count objects spread over it in a fixed pattern, joined by one update. With
+// strips above 1, only the objects of the pattern that start in the given strip (of strips
+// side by side, each as tall as the level) join.
+Game* MakeCrowdedLevel(int count, int strip = 0, int strips = 1)
 {
     SeedRandom(1);
     Game* game = Game::Create(LEVEL_PATH);
@@ -56,20 +59,34 @@ Game* MakeCrowdedLevel(int count)
         return nullptr;
     const int width = game->GetWidthInTiles() * TILE_SIZE, height = game->GetHeightInTiles() * TILE_SIZE;
     for (int i = 0; i < count; i++)
-        game->AddObject(MakeObject(game, i, 8 + (i * 37) % (width - 16), 8 + (i * 53) % (height - 16)));
+    {
+        const int x = 8 + (i * 37) % (width - 16), y = 8 + (i * 53) % (height - 16);
+        if (x * strips / width == strip)
+            game->AddObject(MakeObject(game, i, x, y));
+    }
     game->Update();
     return game;
 }
 
 // One iteration: a fresh crowded level and a run of updates, each timed; the figure is the mean
-// update. Every iteration replays the same run, so repetitions are comparable.
-void BenchObjectUpdate(benchmark::State& state, int count)
+// update. Every iteration replays the same run, so repetitions are comparable. With strips above
+// 1, the pattern's objects are shared out by where they start among that many levels, which are
+// updated one after the other: the same objects at the same density, each level holding a part.
+// The figure is then the mean of the levels' updates together, to set beside one level holding
+// them all: where they agree, an update costs the same per object at that density.
+void BenchObjectUpdate(benchmark::State& state, int count, int strips)
 {
     int objects = 0;
     for (auto _ : state)
     {
-        std::unique_ptr<Game> game(MakeCrowdedLevel(count));
-        if (!game)
+        std::vector<std::unique_ptr<Game>> games;
+        for (int strip = 0; strip < strips; strip++)
+        {
+            games.emplace_back(MakeCrowdedLevel(count, strip, strips));
+            if (!games.back())
+                break;
+        }
+        if (!games.back())
         {
             ReportBenchFailure(std::string("Game::Create(\"") + LEVEL_PATH + "\") gave null");
             state.SkipWithError("the level cannot be built");
@@ -77,13 +94,16 @@ void BenchObjectUpdate(benchmark::State& state, int count)
         }
         double total = 0.0;
         for (int update = 0; update < UPDATES_PER_ITERATION; update++)
-        {
-            const double start = NowMicros();
-            game->Update();
-            total += NowMicros() - start;
-        }
+            for (const std::unique_ptr<Game>& game : games)
+            {
+                const double start = NowMicros();
+                game->Update();
+                total += NowMicros() - start;
+            }
         state.SetIterationTime(total / UPDATES_PER_ITERATION / 1e6);
-        objects = game->GetObjectCount();
+        objects = 0;
+        for (const std::unique_ptr<Game>& game : games)
+            objects += game->GetObjectCount();
     }
     state.counters["objects"] = objects;
 }
@@ -94,8 +114,18 @@ void RegisterObjectBenchmarks()
 {
     for (int count : OBJECT_COUNTS)
         benchmark::RegisterBenchmark(("ObjectUpdate/" + std::to_string(count)).c_str(),
-                                     [count](benchmark::State& state) { BenchObjectUpdate(state, count); })
+                                     [count](benchmark::State& state) { BenchObjectUpdate(state, count, 1); })
             ->UseManualTime()
             ->Iterations(ITERATIONS)
             ->Unit(benchmark::kMicrosecond);
+    // The largest crowd shared out among four levels by the quarter of the width it starts in: as
+    // crowded as in one level, each level holding about a quarter of it. A level cannot be made
+    // larger than the screen, so this is how the same objects are measured at a quarter of the
+    // count without thinning them out.
+    const int largest = OBJECT_COUNTS[sizeof(OBJECT_COUNTS) / sizeof(OBJECT_COUNTS[0]) - 1];
+    benchmark::RegisterBenchmark(("ObjectUpdate/" + std::to_string(largest) + "/in_four_levels").c_str(),
+                                 [largest](benchmark::State& state) { BenchObjectUpdate(state, largest, 4); })
+        ->UseManualTime()
+        ->Iterations(ITERATIONS)
+        ->Unit(benchmark::kMicrosecond);
 }

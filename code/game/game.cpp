@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "audio/audio_sys.h"
 #include "game/bullet.h"
 #include "game/eightball.h"
@@ -21,6 +24,19 @@
 #include "utils/typed_word_buffer.h"
 
 bool Game::sUnlockSoundPlayed = false;
+
+namespace
+{
+
+// Solid sprites are asked for touches: who rests on or hangs under a box (cells one pixel tall, a
+// tile wide) and who stands against its sides (one pixel wide, a tile tall). Harmful sprites are
+// asked for overlaps, which tile-sized cells answer with a few reads.
+const int TILE_SHIFT = 3;  // TILE_SIZE is 1 << TILE_SHIFT
+static_assert(TILE_SIZE == 1 << TILE_SHIFT, "cells of the sprite grids are a tile wide or tall");
+const std::vector<SpriteGrid::CellShape> SOLID_CELLS = {{TILE_SHIFT, 0}, {0, TILE_SHIFT}};
+const std::vector<SpriteGrid::CellShape> HARMFUL_CELLS = {{TILE_SHIFT, TILE_SHIFT}};
+
+}  // namespace
 
 std::string RunTimeText(int frames)
 {
@@ -42,9 +58,9 @@ const char* LevelResultName(LevelResult result)
 }
 
 Game::Game()
-    : mSolidGrid(SpriteGrid::SOLID), mHarmfulGrid(SpriteGrid::HARMFUL), mState(LEVEL_PLAYING), mStartX(0), mStartY(0),
-      mPlayer(nullptr), mHurtFlash(false), mFrameCount(0), mSpell(SPELL_NONE), mSpellCharges(0), mStopTimer(0),
-      mPerfect(true), mLevelHasKey(false), mKeyTaken(false)
+    : mSolidGrid(SpriteGrid::SOLID, SOLID_CELLS), mHarmfulGrid(SpriteGrid::HARMFUL, HARMFUL_CELLS),
+      mState(LEVEL_PLAYING), mStartX(0), mStartY(0), mPlayer(nullptr), mHurtFlash(false), mFrameCount(0),
+      mSpell(SPELL_NONE), mSpellCharges(0), mStopTimer(0), mPerfect(true), mLevelHasKey(false), mKeyTaken(false)
 {
 }
 
@@ -184,22 +200,25 @@ void Game::RunAdditionStep()
 
 void Game::RunRemovalStep()
 {
-    bool removed = false;
-    for (GameObject* doomed : mObjectsToRemove)
-    {
-        for (size_t i = 0; i < mObjects.size(); i++)
+    if (mObjectsToRemove.empty())
+        return;
+    // One pass over the list, whatever the number removed: a lightning block sweeping a crowd, or
+    // a restart, queues many, and looking each up and closing its gap would walk the list once per
+    // object. The queue may name an object twice, or one no longer listed; the survivors keep
+    // their order.
+    std::sort(mObjectsToRemove.begin(), mObjectsToRemove.end(), std::less<GameObject*>());
+    const size_t before = mObjects.size();
+    mObjects.EraseIf(
+        [this](GameObject* object)
         {
-            if (mObjects[i] != doomed)
-                continue;
-            if (doomed == mPlayer)
+            if (!std::binary_search(mObjectsToRemove.begin(), mObjectsToRemove.end(), object, std::less<GameObject*>()))
+                return false;
+            if (object == mPlayer)
                 mPlayer = nullptr;
-            mObjects.erase(i);
-            removed = true;
-            break;
-        }
-    }
+            return true;
+        });
     mObjectsToRemove.clear();
-    if (removed)
+    if (mObjects.size() != before)
         SortObjectsByKind();
 }
 

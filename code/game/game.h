@@ -153,11 +153,10 @@ private:
     static void PlaySound(const char* path);
 
     bool CanMoveSideways(const CollisionRect& box, int col, int direction);
-    // The next solid sprite, from index on in list order, that touches the box by the test (the
-    // box's own sprite left out); index is left at it. Null when there is none. Edge names the
-    // pixels a sprite's box must meet to touch by the test.
-    Sprite* FindTouchingSolid(const CollisionRect& box, bool (*touches)(const CollisionRect&, const CollisionRect&),
-                              const CollisionRect& edge, int& index) const;
+    // The next solid sprite, from index on in list order, that touches the box on the side given
+    // (TouchesLeft ... TouchesBottom; the box's own sprite left out); index is left at it. Null when
+    // there is none.
+    Sprite* FindTouchingSolid(const CollisionRect& box, SpriteGrid::Side side, int& index) const;
     bool IsMarker(int col, int row, const char* id) const;
     static int CellOf(int pixel);  // pixel to cell, rounding toward minus infinity
 

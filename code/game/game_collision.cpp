@@ -18,13 +18,6 @@ CollisionRect PixelBox(int x, int y, int width, int height)
 
 CollisionRect CellBox(int col, int row) { return PixelBox(col * TILE_SIZE, row * TILE_SIZE, TILE_SIZE, TILE_SIZE); }
 
-// The pixels another box must meet to touch the box on one side: the column or row right next to
-// that side, along the box's rows or columns.
-CollisionRect LeftEdge(const CollisionRect& a) { return PixelBox(a.x - 1, a.y, 1, a.height); }
-CollisionRect RightEdge(const CollisionRect& a) { return PixelBox(a.x + a.width, a.y, 1, a.height); }
-CollisionRect TopEdge(const CollisionRect& a) { return PixelBox(a.x, a.y - 1, a.width, 1); }
-CollisionRect BottomEdge(const CollisionRect& a) { return PixelBox(a.x, a.y + a.height, a.width, 1); }
-
 bool RowsOverlap(const CollisionRect& a, const CollisionRect& b)
 {
     return a.y + a.height - 1 >= b.y && b.y + b.height - 1 >= a.y;
@@ -107,19 +100,25 @@ bool Game::CanMoveSideways(const CollisionRect& box, int col, int direction)
 
     // Each touching solid sprite is pushed aside if it can be; the first that stays blocks. A push
     // may move others, so each next one is looked for afresh.
-    const CollisionRect edge = (direction == 0) ? LeftEdge(box) : RightEdge(box);
-    for (int i = 0; Sprite* sprite = FindTouchingSolid(box, touches, edge, i); i++)
+    const SpriteGrid::Side side = (direction == 0) ? SpriteGrid::LEFT : SpriteGrid::RIGHT;
+    for (int i = 0; Sprite* sprite = FindTouchingSolid(box, side, i); i++)
         if (!(box.canPush && sprite->IsPushable() && sprite->Push(direction)))
             return false;
     return true;
 }
 
-Sprite* Game::FindTouchingSolid(const CollisionRect& box, bool (*touches)(const CollisionRect&, const CollisionRect&),
-                                const CollisionRect& edge, int& index) const
+Sprite* Game::FindTouchingSolid(const CollisionRect& box, SpriteGrid::Side side, int& index) const
 {
-    index = mSolidGrid.FindFirst(edge, index,
-                                 [&box, touches](const Sprite* sprite, const CollisionRect& other)
-                                 { return sprite != box.ignore && touches(box, other); });
+    static bool (*const TOUCHES[])(const CollisionRect&, const CollisionRect&) = {TouchesLeft, TouchesRight, TouchesTop,
+                                                                                  TouchesBottom};
+    bool (*touches)(const CollisionRect&, const CollisionRect&) = TOUCHES[side];
+    SpriteGrid::Corners corners;
+    if (!mSolidGrid.MayTouch(box, side, corners))
+        index = -1;
+    else
+        index = mSolidGrid.FindFirst(corners, index,
+                                     [&box, touches](const Sprite* sprite, const CollisionRect& other)
+                                     { return sprite != box.ignore && touches(box, other); });
     return index < 0 ? nullptr : mSolidGrid.Get(index);
 }
 
@@ -136,7 +135,7 @@ bool Game::CanMoveUp(const CollisionRect& box) const
             return false;
 
     int first = 0;
-    return !FindTouchingSolid(box, TouchesTop, TopEdge(box), first);
+    return !FindTouchingSolid(box, SpriteGrid::TOP, first);
 }
 
 bool Game::CanMoveDown(const CollisionRect& box, bool dropThrough) const
@@ -152,7 +151,7 @@ bool Game::CanMoveDown(const CollisionRect& box, bool dropThrough) const
     }
 
     int first = 0;
-    return !FindTouchingSolid(box, TouchesBottom, BottomEdge(box), first);
+    return !FindTouchingSolid(box, SpriteGrid::BOTTOM, first);
 }
 
 bool Game::IsOnLadder(const CollisionRect& box) const
@@ -183,12 +182,16 @@ struct OverlapsBox
 
 bool Game::OverlapsHarmful(const CollisionRect& box) const
 {
-    return mHarmfulGrid.FindFirst(box, 0, OverlapsBox{box}) >= 0;
+    SpriteGrid::Corners corners;
+    return mHarmfulGrid.MayOverlap(box, corners) && mHarmfulGrid.FindFirst(corners, 0, OverlapsBox{box}) >= 0;
 }
 
 void Game::KillHarmful(const CollisionRect& box)
 {
     // In the object list's order, as the removal queue has always been filled.
-    for (int i = 0; (i = mHarmfulGrid.FindFirst(box, i, OverlapsBox{box})) >= 0; i++)
+    SpriteGrid::Corners corners;
+    if (!mHarmfulGrid.MayOverlap(box, corners))
+        return;
+    for (int i = 0; (i = mHarmfulGrid.FindFirst(corners, i, OverlapsBox{box})) >= 0; i++)
         RemoveObject(mHarmfulGrid.Get(i));
 }

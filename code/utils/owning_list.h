@@ -56,6 +56,21 @@ public:
     }
     // Deletes the object at index and closes the gap, keeping the order.
     void erase(size_t index) { mItems.erase(mItems.begin() + static_cast<std::ptrdiff_t>(index)); }
+    // Deletes, first to last, every object for which doomed(object) is true and closes the gaps
+    // in one pass, keeping the order of the rest. doomed is asked once per object, in order.
+    template <typename Doomed>
+    void EraseIf(Doomed doomed)
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < mItems.size(); i++)
+        {
+            if (doomed(mItems[i].get()))
+                mItems[i].reset();
+            else if (kept++ != i)
+                mItems[kept - 1] = std::move(mItems[i]);
+        }
+        mItems.resize(kept);
+    }
     // Deletes every object, first to last.
     void clear()
     {

@@ -330,7 +330,8 @@ bool AnyHarmfulOverlaps(const Game* game, const CollisionRect& box)
 // the level: after every frame, boxes of several sizes swept over the level (and, for the harmful
 // query, past its edges) get the answers of a walk of the object list, which the queries gave
 // before they had grids. The map has floors and ladders but no walls, so inside it no tile ever
-// refuses a move up, or down through floors, and the sprites alone decide.
+// refuses a move up, down through floors or sideways, and the sprites alone decide. The boxes
+// cannot push, so a sideways query only asks.
 TEST_F(GameCollisionTest, SpriteQueriesAnswerAsAWalkOfTheObjectListWhereverTheSpritesMoved)
 {
     ASSERT_NE(nullptr, LoadLevel({
@@ -359,7 +360,7 @@ TEST_F(GameCollisionTest, SpriteQueriesAnswerAsAWalkOfTheObjectListWhereverTheSp
         }
     }
     const int sizes[][2] = {{6, 8}, {8, 8}, {1, 1}, {30, 3}};
-    int mismatches = 0, blocked = 0, harmed = 0;
+    int mismatches = 0, blocked = 0, beside = 0, harmed = 0;
     for (int frame = 0; frame < 90 && mismatches == 0; frame++)
     {
         Step({}, 1);
@@ -377,6 +378,13 @@ TEST_F(GameCollisionTest, SpriteQueriesAnswerAsAWalkOfTheObjectListWhereverTheSp
                         same = same && mGame->CanMoveUp(box) == !AnySolidTouches(mGame, box, TouchesTop);
                         blocked += under ? 1 : 0;
                     }
+                    if (x >= 1 && x + size[0] < width)
+                    {
+                        const bool left = AnySolidTouches(mGame, box, TouchesLeft);
+                        same = same && mGame->CanMoveLeft(box) == !left;
+                        same = same && mGame->CanMoveRight(box) == !AnySolidTouches(mGame, box, TouchesRight);
+                        beside += left ? 1 : 0;
+                    }
                     harmed += harm ? 1 : 0;
                     if (!same && ++mismatches <= 5)
                         ADD_FAILURE() << "frame " << frame << ": box at " << x << ", " << y << ", " << size[0] << " x "
@@ -385,5 +393,6 @@ TEST_F(GameCollisionTest, SpriteQueriesAnswerAsAWalkOfTheObjectListWhereverTheSp
     }
     EXPECT_EQ(0, mismatches);
     EXPECT_GT(blocked, 0) << "the sweep never met a solid sprite";
+    EXPECT_GT(beside, 0) << "the sweep never stood beside a solid sprite";
     EXPECT_GT(harmed, 0) << "the sweep never met a harmful sprite";
 }
