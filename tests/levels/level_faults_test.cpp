@@ -20,9 +20,9 @@ struct Attempt
 
 // Deep 11, from the start up the shelf stair to the orange switch and up the shaft to its gate.
 #define DEEP11_TO_THE_GATE                                                                                             \
-    "right 224\nleft 196\nwait 2\nrepeat 4\nright+space 1\nright 47\nend\nleft 30\nrepeat 3\nleft+space 1\n"           \
-    "left 47\nend\nright 10\nrepeat 4\nright+space 1\nright 47\nend\nwait 2\ndown+space 1\nwait 95\nright 30\n"        \
-    "up 270\n"
+    "right 27\nright+space 1\nright 63\nright+space 1\nright 63\nright+space 1\nright 50\nleft 14\nleft+space 1\n"     \
+    "left 122\nleft+space 1\nleft 40\nright 6\nright+space 1\nright 56\nright+space 1\nright 63\nright+space 1\n"      \
+    "right 90\nwait 2\ndown+space 1\nwait 95\nright 30\nup 270\n"
 
 // Deep 4 on one seed: one push sends the lightning block down the shaft, then down the ladder and
 // through the whole hall, the gem's end and the cape's end, without a hurt.
