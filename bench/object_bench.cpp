@@ -1,4 +1,5 @@
-// object_bench.cpp -- Game::Update in a level crowded with 20, 100, 500 or 2000 objects
+// object_bench.cpp -- Game::Update in a level crowded with 20, 100, 500 or 2000 objects, and the
+// update that removes most of them at once
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -108,6 +109,31 @@ void BenchObjectUpdate(benchmark::State& state, int count, int strips)
     state.counters["objects"] = objects;
 }
 
+// One iteration: a fresh crowded level whose harmful sprites are all killed at once (as a
+// lightning block sweeping a crowd would, many times over), and the update that removes them,
+// timed.
+void BenchObjectRemoval(benchmark::State& state, int count)
+{
+    int objects = 0;
+    for (auto _ : state)
+    {
+        std::unique_ptr<Game> game(MakeCrowdedLevel(count));
+        if (!game)
+        {
+            ReportBenchFailure(std::string("Game::Create(\"") + LEVEL_PATH + "\") gave null");
+            state.SkipWithError("the level cannot be built");
+            break;
+        }
+        const int width = game->GetWidthInTiles() * TILE_SIZE, height = game->GetHeightInTiles() * TILE_SIZE;
+        const CollisionRect everywhere = {-width, -height, 3 * width, 3 * height, false, false, false, nullptr};
+        game->KillHarmful(everywhere);
+        const double start = NowMicros();
+        game->Update();
+        state.SetIterationTime((NowMicros() - start) / 1e6);
+        objects = game->GetObjectCount();
+    }
+    state.counters["objects_left"] = objects;
+}
 }  // namespace
 
 void RegisterObjectBenchmarks()
@@ -128,4 +154,10 @@ void RegisterObjectBenchmarks()
         ->UseManualTime()
         ->Iterations(ITERATIONS)
         ->Unit(benchmark::kMicrosecond);
+    for (int count : OBJECT_COUNTS)
+        benchmark::RegisterBenchmark(("ObjectRemoval/" + std::to_string(count)).c_str(),
+                                     [count](benchmark::State& state) { BenchObjectRemoval(state, count); })
+            ->UseManualTime()
+            ->Iterations(ITERATIONS)
+            ->Unit(benchmark::kMicrosecond);
 }
