@@ -170,6 +170,20 @@ bool Image::LoadFromFile(const std::string& path)
 }
 
 // Copies the surface into a transparent power-of-two RGBA surface and uploads that.
+// Binds the texture with the filter and edges every upload sets (a draw may have changed the
+// filter since).
+void Image::BindForUpload()
+{
+    glBindTexture(GL_TEXTURE_2D, mTexture);
+    ASSERT(glGetError() == GL_NO_ERROR);
+    sBoundTexture = static_cast<int>(mTexture);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, TextureEdgeClamp());
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, TextureEdgeClamp());
+    ASSERT(glGetError() == GL_NO_ERROR);
+}
+
 void Image::UploadSurface(SDL_Surface* surface)
 {
     mTextureHoldsSurface = false;
@@ -193,14 +207,7 @@ void Image::UploadSurface(SDL_Surface* surface)
         SDL_BlitSurface(surface, nullptr, temporary, &destRect);
     }
 
-    glBindTexture(GL_TEXTURE_2D, mTexture);
-    ASSERT(glGetError() == GL_NO_ERROR);
-    sBoundTexture = static_cast<int>(mTexture);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, TextureEdgeClamp());
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, TextureEdgeClamp());
-    ASSERT(glGetError() == GL_NO_ERROR);
+    BindForUpload();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, mTextureSizeX, mTextureSizeY, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  temporary->pixels);
     ASSERT(glGetError() == GL_NO_ERROR);
@@ -225,14 +232,7 @@ void Image::RefreshTexture()
         UploadSurface(mSurface);
         return;
     }
-    glBindTexture(GL_TEXTURE_2D, mTexture);
-    ASSERT(glGetError() == GL_NO_ERROR);
-    sBoundTexture = static_cast<int>(mTexture);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, TextureEdgeClamp());
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, TextureEdgeClamp());
-    ASSERT(glGetError() == GL_NO_ERROR);
+    BindForUpload();
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, mSizeX, mSizeY, GL_RGBA, GL_UNSIGNED_BYTE, mSurface->pixels);
     ASSERT(glGetError() == GL_NO_ERROR);
 }

@@ -78,6 +78,7 @@ private:
     Image& operator=(const Image&) = delete;
     bool LoadFromFile(const std::string& path);
     void GenerateTexture();
+    void BindForUpload();
     void UploadSurface(SDL_Surface* surface);
     void RefreshTexture();
     void SetUpDrawState();
