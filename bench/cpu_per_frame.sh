@@ -15,8 +15,9 @@
 # clock_nanosleep system call of SDL_Delay), recorded with perf's syscall tracepoints; the time
 # from a sleep's return to the next sleep is the frame's work, and a frame whose work reached
 # 16 ms never slept: each whole 16 ms of such a span counts as one overrun frame. Start-up is the
-# time from execve to the main thread's first sleep (strace, stopped only at those calls), median
-# of STARTUP_RUNS runs, against the floor variant's own start-up.
+# time from execve to the first frame on screen, the return of the first SDL_GL_SwapBuffers (a
+# uprobe on SDL; the first sleep where none can be placed), median of STARTUP_RUNS runs, against
+# the probe's own start-up measured in the same round.
 #
 # usage: cpu_per_frame.sh [--label NAME=BUILD]... [BUILD]...   (needs an X display; bench.sh gives one)
 # Environment: TAVRIN_CPU_ROUNDS (1), TAVRIN_CPU_WARM_SECONDS (2), TAVRIN_CPU_SPAN_SECONDS (10),
@@ -100,30 +101,63 @@ measure() {
             printf "%d %.3f %.3f\n", s + o, (p * 1000 / tick) / f, (m / 1e6) / f }')
 }
 
-# startup_ms DIR COMMAND...: median of STARTUP_RUNS starts, execve to the main thread's first sleep.
-startup_ms() {
-    local dir="$1" i
+# The first shown frame is the return of the first SDL_GL_SwapBuffers, caught by a uprobe on SDL
+# itself, which the game and the probe share. Where no uprobe can be placed (perf probe needs
+# root and tracefs), the main thread's first sleep stands in for it: a later moment for a program
+# whose first frame is too long to be followed by a sleep (the game's takes more than 16 ms, so
+# it sleeps only after its second).
+sdl_lib=$(ldd "$probe" | awk '$1 ~ /^libSDL-1\.2\.so/ { print $3; exit }')
+swap_probe=""
+if perf probe -l 'tavrin_bench:*' 2>/dev/null | grep first_swap__return >/dev/null; then
+    swap_probe=tavrin_bench:first_swap__return  # placed by another run, which removes it
+elif [ -n "$sdl_lib" ] && perf probe -q -x "$sdl_lib" -a 'tavrin_bench:first_swap=SDL_GL_SwapBuffers%return' \
+    >/dev/null 2>&1; then
+    swap_probe=tavrin_bench:first_swap__return  # perf names a return probe so
+    trap 'perf probe -q -d "tavrin_bench:*" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+else
+    echo "cpu_per_frame.sh: no uprobe on SDL_GL_SwapBuffers here; start-up is counted to the first sleep" >&2
+fi
+
+# startup_once DIR COMMAND...: one start, execve to the first frame on screen (see above), in ms.
+startup_once() {
+    local dir="$1"
     shift
     local program="$1"
+    if [ -n "$swap_probe" ]; then
+        rm -f "$work/st.data"
+        # perf stops the program when its own time is up; a second is many times a start.
+        (cd "$dir" && timeout -s INT 1.5 perf record -q -o "$work/st.data" -e sched:sched_process_exec \
+            -e "$swap_probe" -- "$@" >/dev/null 2>&1) || true
+        perf script -i "$work/st.data" -F tid,time,event 2>/dev/null | awk '
+            !m && /sched_process_exec/ { m = $1; e = $2 + 0 }
+            m && $1 == m && /first_swap/ && !f { printf "%.1f\n", ($2 - e) * 1000; f = 1 }'
+        return
+    fi
+    rm -f "$work/st.trace"
+    (cd "$dir" && exec strace -f --seccomp-bpf -ttt -e trace=execve,clock_nanosleep -o "$work/st.trace" \
+        "$@" >/dev/null 2>&1) &
+    local runner=$! waited=0
+    # Until the main thread (the one that ran execve) has slept once.
+    until awk -v p="$program" '$3 ~ ("^execve\\(\"" p) && !m { m = $1 } m && $1 == m && /clock_nanosleep/ { f = 1 }
+               END { exit !f }' "$work/st.trace" 2>/dev/null; do
+        sleep 0.1
+        waited=$((waited + 1))
+        [ "$waited" -lt 200 ] || break
+    done
+    # The program is the traced process that ran execve; strace ends with it.
+    local pid
+    pid=$(awk -v p="$program" '$3 ~ ("^execve\\(\"" p) { print $1; exit }' "$work/st.trace")
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    wait "$runner" 2>/dev/null || true
+    awk -v p="$program" '$3 ~ ("^execve\\(\"" p) && !m { m = $1; e = $2 }
+         m && $1 == m && /clock_nanosleep/ { printf "%.1f\n", ($2 - e) * 1000; exit }' "$work/st.trace"
+}
+
+# startup_ms DIR COMMAND...: the median of STARTUP_RUNS starts.
+startup_ms() {
+    local i
     for ((i = 0; i < STARTUP_RUNS; i++)); do
-        rm -f "$work/st.trace"
-        (cd "$dir" && exec strace -f --seccomp-bpf -ttt -e trace=execve,clock_nanosleep -o "$work/st.trace" \
-            "$@" >/dev/null 2>&1) &
-        local runner=$! waited=0
-        # Until the main thread (the one that ran execve) has slept once.
-        until awk -v p="$program" '$3 ~ ("^execve\\(\"" p) && !m { m = $1 } m && $1 == m && /clock_nanosleep/ { f = 1 }
-                   END { exit !f }' "$work/st.trace" 2>/dev/null; do
-            sleep 0.1
-            waited=$((waited + 1))
-            [ "$waited" -lt 200 ] || break
-        done
-        # The program is the traced process that ran execve; strace ends with it.
-        local pid
-        pid=$(awk -v p="$program" '$3 ~ ("^execve\\(\"" p) { print $1; exit }' "$work/st.trace")
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-        wait "$runner" 2>/dev/null || true
-        awk -v p="$program" '$3 ~ ("^execve\\(\"" p) && !m { m = $1; e = $2 }
-             m && $1 == m && /clock_nanosleep/ { printf "%.1f\n", ($2 - e) * 1000; exit }' "$work/st.trace"
+        startup_once "$@"
     done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 
@@ -158,6 +192,10 @@ for ((round = 1; round <= ROUNDS; round++)); do
         done
         results+=("$label startup startup_ms $(startup_ms "$build" ./tavrin) round$round")
     done
+    # The probe's own start in the same round, with the variant that has been the floor so far.
+    startup_variant="${VARIANTS[${#VARIANTS[@]} - 1]}"
+    results+=("probe $startup_variant startup_ms $(startup_ms "$(dirname "$probe")" "./$(basename "$probe")" \
+        100000000 "$startup_variant") round$round")
 done
 run_probes last
 
@@ -170,7 +208,12 @@ for variant in "${VARIANTS[@]}"; do
         floor="$variant" floor_mean="$mean" floor_main_mean="$main"
     fi
 done
-floor_startup=$(startup_ms "$(dirname "$probe")" "./$(basename "$probe")" 100000000 "$floor")
+# Each start is set against the probe's start of its own round.
+declare -A probe_startup
+for line in "${results[@]}"; do
+    set -- $line
+    if [ "$1" = probe ] && [ "$3" = startup_ms ]; then probe_startup[$5]="$4"; fi
+done
 
 ratio() { awk -v v="$1" -v p="$2" 'BEGIN { printf "x%.2f", v / p }'; }
 for line in "${results[@]}"; do
@@ -178,7 +221,7 @@ for line in "${results[@]}"; do
     case "$3" in
         process_ms_per_frame) echo "$1 $2 $3 $4 $(ratio "$4" "$floor_mean") $5" ;;
         main_ms_per_frame) echo "$1 $2 $3 $4 $(ratio "$4" "$floor_main_mean") $5" ;;
-        startup_ms) echo "$1 $2 $3 $4 $(ratio "$4" "$floor_startup") $5" ;;
+        startup_ms) echo "$1 $2 $3 $4 $(ratio "$4" "${probe_startup[$5]}") $5" ;;
         *) echo "$line" ;;
     esac
 done
@@ -188,5 +231,5 @@ for variant in "${VARIANTS[@]}"; do
 done
 echo "floor $floor process_ms_per_frame $floor_mean"
 echo "floor $floor main_ms_per_frame $floor_main_mean"
-echo "floor $floor startup_ms $floor_startup"
+echo "floor $floor startup_ms $(printf '%s\n' "${probe_startup[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }') (median of the rounds' probe starts, variant $startup_variant)"
 echo "load average $(cut -d' ' -f1-3 /proc/loadavg); LP_NUM_THREADS=${LP_NUM_THREADS-unset}"
