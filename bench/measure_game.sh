@@ -6,7 +6,9 @@
 # strace records, per thread, when the frame loop's end-of-frame sleep (SDL_Delay, which is the
 # clock_nanosleep system call) starts and returns. The main thread sleeps there and nowhere else, and only
 # after the frame was swapped onto the screen, so the time between two returns from that
-# sleep is one frame period, and the first sleep marks the first shown frame. GNU time gives the
+# sleep is one frame period. Start-up runs to the first sleep, which comes after the second frame
+# (the first, loading the intro and its shaders, takes more than 16 ms and so never sleeps): a
+# frame later than the first shown one, which cpu_per_frame.sh times exactly. GNU time gives the
 # peak resident set (of the game: strace itself is far smaller). xdotool types "lull" to switch
 # slow mode on and off, Space twice to go from the intro through the level selection into the
 # first level, and Alt+F4 to quit.
