@@ -114,6 +114,9 @@ elif [ -n "$sdl_lib" ] && perf probe -q -x "$sdl_lib" -a 'tavrin_bench:first_swa
     >/dev/null 2>&1; then
     swap_probe=tavrin_bench:first_swap__return  # perf names a return probe so
     trap 'perf probe -q -d "tavrin_bench:*" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+    # Stopped from outside, the script still takes its probe off the machine.
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
 else
     echo "cpu_per_frame.sh: no uprobe on SDL_GL_SwapBuffers here; start-up is counted to the first sleep" >&2
 fi
